@@ -1,0 +1,6 @@
+#pragma once
+#include <string>
+
+// A line of text of at most 255 bytes, CP866.
+using TextLine = std::string;
+constexpr std::size_t kTextLineCapacity = 255;

@@ -1,0 +1,7 @@
+#pragma once
+#include "run/run_state.h"
+
+// Random beeps until a key is waiting; the key stays waiting.
+void BeepUntilKey();
+// "Report ready" question, the rename box, ContinueFlag.
+void FinishSubject(RunState& state);

@@ -1,0 +1,72 @@
+#include "run/program.h"
+
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/device/device.h"
+#include "platform/exit.h"
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "run/run_state.h"
+#include "run/upper_glyph_table.h"
+#include "run/wait_notice.h"
+
+namespace {
+
+// Enters EGA high resolution or ends the program with the graphics error.
+void EnterGraphics(RunState& state) {
+  state.GraphMode = kEgaHighMode;
+  gr_enter(kEgaDriver, state.GraphMode, "");
+  const int result = gr_result();
+  if (result == grOk) return;
+  con_write(Cp866("Ошибка графики :"));
+  con_write_line(gr_error_text(result));
+  con_read_line();
+  ExitProgram(1);
+}
+
+void PrepareGraphics() {
+  if (gr_register_driver() < 0 || gr_register_font(StrokedFont::Gothic) < 0 ||
+      gr_register_font(StrokedFont::SansSerif) < 0) {
+    ExitProgram(1);
+  }
+}
+
+void RunSubject(RunState& state) {
+  // Subject cycle, in order. Each step below is one operation of the program.
+  TextAssign(state.AnswerFile, "answer.dat");
+  TextAssign(state.QuestionFile, "question.dat");
+  TextAssign(state.InterpretationFile, "interpre.doc");
+  TextAssign(state.ReportFile, "report.doc");
+  TextReset(state.AnswerFile);
+  TextReset(state.QuestionFile);
+  for (state.ItemNumber = 1; state.ItemNumber <= 24; ++state.ItemNumber) {
+  }
+  TextClose(state.AnswerFile);
+  TextClose(state.QuestionFile);
+  ShowWaitNotice();
+}
+
+void Run(RunState& state) {
+  PrepareGraphics();
+  InstallUpperGlyphs();
+  EnterGraphics(state);
+  do {
+    RunSubject(state);
+  } while (state.ContinueFlag == 1);
+  gr_close();
+  ExitProgram(0);
+}
+
+}  // namespace
+
+int ProgramMain() {
+  RunState state;
+  int code = 0;
+  try {
+    Run(state);
+  } catch (const ProgramExit& exit) {
+    code = exit.code;
+  }
+  device::Finish(code);
+  return code;
+}

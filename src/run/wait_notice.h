@@ -1,0 +1,4 @@
+#pragma once
+
+// The text-mode notice shown while the result is computed.
+void ShowWaitNotice();

@@ -1,0 +1,6 @@
+#pragma once
+#include "run/run_state.h"
+
+// The animated opening of a run: starfield, title and melody, credits block,
+// frame, spotlights and sparkles until a key.
+void ShowTitle(RunState& state);
