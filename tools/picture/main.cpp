@@ -1,0 +1,6 @@
+// veldoransk-picture: converts picture files (pic<N>.img) to PNG and back.
+#include <iostream>
+
+#include "picture_png.h"
+
+int main(int argc, char** argv) { return PictureToolMain(argc, argv, std::cerr); }
