@@ -1,0 +1,135 @@
+#include "output/report.h"
+
+#include <string>
+
+#include "output/factor_line.h"
+#include "output/library_line.h"
+#include "output/real_format.h"
+#include "platform/cp866.h"
+#include "platform/files.h"
+
+namespace {
+
+// Only these slots carry paragraphs into the report.
+constexpr std::size_t kReportSlots = 27;
+
+// The index value that means "no e answers, nothing to divide by".
+constexpr double kNoIndependenceIndex = 100.0;
+
+void WriteHeading(RunState& state) {
+  TextFile& report = state.ReportFile;
+  const SubjectData& subject = state.Subject;
+  const ProfileTotals& totals = state.Totals;
+  TextWriteLine(report, Cp866("**** Результаты тестирования по методу Велдоранска для взрослых ****"));
+  TextWriteLine(report);
+  TextWriteLine(report, Cp866(" Фамилия      : ") + subject.Name);
+  TextWriteLine(report, Cp866(" Год рождения : ") + subject.YearOfBirth);
+  TextWriteLine(report, Cp866(" Образование  : ") + subject.Education);
+  TextWriteLine(report, Cp866(" Пол          : ") + subject.Sex);
+  TextWriteLine(report, Cp866(" Дата         : ") + subject.Date);
+  TextWriteLine(report);
+  TextWriteLine(report, Cp866("Линия Е= ") + std::to_string(totals[kLineE]) +
+                            Cp866("   Линия И= ") + std::to_string(totals[kLineI]) +
+                            Cp866("   Линия М= ") + std::to_string(totals[kLineM]));
+  TextWriteLine(report, Cp866("Тип OD= ") + std::to_string(totals[kTypeOD]) +
+                            Cp866("   Тип ED= ") + std::to_string(totals[kTypeED]) +
+                            Cp866("   Тип NP= ") + std::to_string(totals[kTypeNP]));
+  TextWriteLine(report, FactorLine(state.Counts));
+}
+
+void WriteIndices(RunState& state) {
+  TextFile& report = state.ReportFile;
+  std::string independence = Cp866("                     Индекс самостоятельности равен ") +
+                             std::to_string(state.Counts[kISmall]) + "/" +
+                             std::to_string(state.Counts[kESmall]);
+  if (state.IndependenceIndex == kNoIndependenceIndex) {
+    independence += " ";
+  } else {
+    independence += "= " + FormatReal(state.IndependenceIndex, 5, 2);
+  }
+  TextWriteLine(report, independence);
+  TextWriteLine(report);
+  TextWriteLine(report, Cp866("              Чувствительность к прямому обвинению - ") +
+                            FormatReal(state.AccusationSensitivity, 4, 0) + " %");
+  TextWriteLine(report);
+  TextWriteLine(report, Cp866("                     GCR равен ") +
+                            FormatReal(state.GroupConformity, 4, 0) + " %");
+  TextWriteLine(report);
+  TextWriteLine(report);
+  TextWriteLine(report, Cp866("**********  ВСЕГО ХОРОШЕГО,  VELDORANSK & AUTHORS  *******************"));
+}
+
+// Reads the next library line into LineBuffer; false at the end of the
+// library, where nothing is read.
+bool ReadLibraryLine(RunState& state) {
+  if (TextEof(state.InterpretationFile)) return false;
+  state.LineBuffer = TextReadLine(state.InterpretationFile);
+  return true;
+}
+
+// Back to the library's first line, which always counts as a header.
+void RewindLibrary(RunState& state) {
+  TextClose(state.InterpretationFile);
+  TextReset(state.InterpretationFile);
+  state.LineBuffer = TextReadLine(state.InterpretationFile);
+}
+
+// Reads up to the next header line; false when the library ended first.
+bool SkipToNextHeader(RunState& state) {
+  while (ReadLibraryLine(state)) {
+    if (IsHeaderLine(state.LineBuffer)) return true;
+  }
+  return false;
+}
+
+// Writes the lines up to the next header line or the end of the library.
+void CopyText(RunState& state) {
+  while (ReadLibraryLine(state)) {
+    if (IsHeaderLine(state.LineBuffer)) return;
+    TextWriteLine(state.ReportFile, state.LineBuffer);
+  }
+  state.LineBuffer.clear();  // what a read past the end gives
+}
+
+}  // namespace
+
+// A forward search with one rewind. In a well-formed library (ascending
+// numbers, every wanted one present, a closing header) this reads each line
+// at most once per pass. A damaged library must not hang the program: a copy
+// stops at the end of the file, and once the library has been rewound the
+// search only goes forward and gives the paragraph up at the end of the file.
+void CopyParagraph(RunState& state, std::uint8_t wanted) {
+  bool rewound = false;
+  for (;;) {
+    const std::uint8_t number = ParagraphNumber(state.LineBuffer);
+    if (number == wanted) {
+      CopyText(state);
+      return;
+    }
+    if (number > wanted && !rewound) {
+      RewindLibrary(state);
+      rewound = true;
+      continue;
+    }
+    if (SkipToNextHeader(state)) continue;
+    if (rewound) {
+      state.LineBuffer.clear();
+      return;
+    }
+    RewindLibrary(state);
+    rewound = true;
+  }
+}
+
+void WriteReport(RunState& state) {
+  TextReset(state.InterpretationFile);
+  state.LineBuffer = TextReadLine(state.InterpretationFile);
+  TextRewrite(state.ReportFile);
+  WriteHeading(state);
+  for (std::size_t slot = 1; slot <= kReportSlots; ++slot) {
+    if (state.Slots[slot] != 0) CopyParagraph(state, state.Slots[slot]);
+  }
+  WriteIndices(state);
+  TextClose(state.ReportFile);
+  TextClose(state.InterpretationFile);
+}

@@ -1,0 +1,51 @@
+#include "output/summary.h"
+
+#include <string>
+
+#include "output/factor_line.h"
+#include "platform/cp866.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr const char* kSummaryFileName = "svod.doc";
+
+std::string SummaryRecord(const RunState& state) {
+  const ProfileTotals& totals = state.Totals;
+  std::string record = Cp866(" Фамилия      : ") + state.Subject.Name + "\r\n";
+  record += Cp866("Линия Е= ") + std::to_string(totals[kLineE]);
+  record += Cp866("  Линия И= ") + std::to_string(totals[kLineI]);
+  record += Cp866("  Линия М= ") + std::to_string(totals[kLineM]);
+  record += Cp866("  Тип OD= ") + std::to_string(totals[kTypeOD]);
+  record += Cp866("  Тип ED= ") + std::to_string(totals[kTypeED]);
+  record += Cp866("  Тип NP= ") + std::to_string(totals[kTypeNP]) + "\r\n";
+  record += FactorLine(state.Counts) + "\r\n";
+  record += "\r\n";
+  return record;
+}
+
+// Opens svod.doc for appending, or creates it when it does not exist. Only
+// a file that is not there counts as absent: an existing file that cannot
+// be read must never be created anew, or the collected records are lost.
+void OpenSummary(TextFile& file) {
+  const int probe = TextProbeReset(file);
+  if (probe == kIoFileNotFound) {
+    TextCreateNew(file);  // fails rather than truncates if it appeared meanwhile
+    return;
+  }
+  if (probe != kIoOk) FatalIoError(probe, file.Name);
+  TextClose(file);
+  TextAppend(file);
+}
+
+}  // namespace
+
+void WriteSummary(RunState& state) {
+  TextAssign(state.AnswerFile, kSummaryFileName);
+  OpenSummary(state.AnswerFile);
+  // The record goes out in one write and is forced to the disk before the
+  // report is written, so a later failure cannot leave it half written.
+  TextWrite(state.AnswerFile, SummaryRecord(state));
+  TextFlush(state.AnswerFile);
+  TextClose(state.AnswerFile);
+}

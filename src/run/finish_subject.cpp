@@ -1,0 +1,108 @@
+#include "run/finish_subject.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/sound.h"
+
+namespace {
+
+constexpr char kBell = '\a';
+
+// The keys that decline: N in both layouts, Latin N n and Cyrillic Т т.
+constexpr std::array<std::uint8_t, 4> kDeclineKeys = {'N', 'n', 0x92, 0xE2};
+
+bool Declines(std::uint8_t key) {
+  for (std::uint8_t decline : kDeclineKeys) {
+    if (key == decline) return true;
+  }
+  return false;
+}
+
+// A box: its shadow first (colour 8, which the console shows black), then
+// the box itself in `background`, cleared.
+struct Box {
+  int shadow_x1, shadow_y1, shadow_x2, shadow_y2;
+  int x1, y1, x2, y2;
+  int background;
+};
+
+constexpr Box kQuestionBox = {30, 10, 70, 14, 28, 8, 68, 12, 1};
+constexpr Box kRenameBox = {28, 12, 70, 20, 25, 10, 65, 18, 5};
+
+void DrawBox(const Box& box) {
+  con_window(box.shadow_x1, box.shadow_y1, box.shadow_x2, box.shadow_y2);
+  con_text_background(8);
+  con_clear();
+  con_window(box.x1, box.y1, box.x2, box.y2);
+  con_text_background(box.background);
+  con_clear();
+}
+
+void AskToContinue() {
+  con_window(1, 1, kConsoleColumns, kConsoleRows);
+  con_text_background(7);
+  con_clear();
+  DrawBox(kQuestionBox);
+  con_text_colour(14);
+  con_goto(3, 2);
+  con_write_line(Cp866("Файл отчета REPORT.DOC сформирован"));
+  con_goto(3, 3);
+  con_write(Cp866("Будете продолжать работу (Y/N) ?") + kBell);
+}
+
+// Seven lines, the last one left open for the name typed after it.
+void ShowRenamePrompt() {
+  constexpr std::array<std::string_view, 6> kLines = {
+      "Для продолжения работы",
+      "Вам необходимо переименовать",
+      "файл REPORT.DOC ",
+      "Введите новое имя файла",
+      "( 8 символов + \".\" + 3 символа ) или,",
+      "если не хотите менять, то",
+  };
+  int row = 2;
+  for (std::string_view line : kLines) {
+    con_goto(3, row++);
+    con_write_line(Cp866(line));
+  }
+  con_goto(3, row);
+  con_write(Cp866("нажмите < ENTER >: ") + kBell);
+}
+
+}  // namespace
+
+void BeepUntilKey() {
+  // The key is looked for only after a whole cycle: at least one beep sounds.
+  do {
+    snd_tone(200 + clk_random(200));
+    clk_delay(90);
+    snd_off();
+    clk_delay(50);
+  } while (!kbd_pressed());
+}
+
+void FinishSubject(RunState& state) {
+  AskToContinue();
+  BeepUntilKey();
+  state.LastKey = kbd_read();
+  con_text_colour(1);
+  if (Declines(state.LastKey)) return;
+
+  con_text_colour(14);
+  DrawBox(kRenameBox);
+  ShowRenamePrompt();
+  state.PictureFileName = con_read_line();
+  con_window(1, 1, kConsoleColumns, kConsoleRows);
+  con_text_colour(1);
+  // Taken as typed: blanks are part of the name. The rename never replaces
+  // a file; a failure ends the program with the report still report.doc.
+  if (!state.PictureFileName.empty()) TextRename(state.ReportFile, state.PictureFileName);
+  state.ContinueFlag = 1;
+}
