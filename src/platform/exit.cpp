@@ -1,0 +1,3 @@
+#include "platform/exit.h"
+
+void ExitProgram(int code) { throw ProgramExit{code}; }
