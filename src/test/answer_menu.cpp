@@ -1,0 +1,44 @@
+#include "test/answer_menu.h"
+
+#include "platform/exit.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "test/menu_keys.h"
+
+namespace {
+constexpr int kPlainColour = 1;      // blue
+constexpr int kHighlightColour = 13; // light magenta
+constexpr int kLineStepPx = 12;
+}  // namespace
+
+ResponseCode SelectAnswer(OneBased<TextLine, 9> lines, std::int16_t x, std::int16_t first_y) {
+  gr_set_colour(kPlainColour);
+  int position = 1;
+  const auto line_y = [first_y](int p) { return first_y + kLineStepPx * (p - 1); };
+  for (;;) {
+    if (!kbd_pressed()) {
+      // Drawing the text again over itself changes its colour in place.
+      gr_set_colour(kHighlightColour);
+      gr_text_xy(x, line_y(position), lines[position]);
+      // Sleep in the device until a key comes instead of redrawing at full speed.
+      kbd_wait(-1);
+      continue;
+    }
+    std::uint8_t key = kbd_read();
+    if (key == 0) key = kbd_read();  // extended key: its scan code follows
+    const MenuStep step = MenuKeyStep(position, key);
+    switch (step.action) {
+      case MenuAction::Escape:
+        ExitProgram(1);
+      case MenuAction::Move:
+        gr_set_colour(kPlainColour);
+        gr_text_xy(x, line_y(position), lines[position]);
+        position = step.position;
+        break;
+      case MenuAction::Confirm:
+        return kResponseCodes[position - 1];
+      case MenuAction::Ignore:
+        break;
+    }
+  }
+}

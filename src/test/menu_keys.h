@@ -1,0 +1,18 @@
+#pragma once
+// The answer menu's reaction to one key value, kept apart from the drawing so
+// that it can be checked on its own.
+#include <cstdint>
+
+enum class MenuAction { Move, Confirm, Escape, Ignore };
+
+struct MenuStep {
+  MenuAction action;
+  int position;  // 1..9, the highlighted line after the key
+};
+
+constexpr int kMenuLines = 9;
+
+// `key` is the one value the menu looks at: a character code, or the scan
+// code that follows the 0 of an extended key. The two are not told apart, so
+// capital P (80) and H (72) move like Down and Up.
+MenuStep MenuKeyStep(int position, std::uint8_t key);
