@@ -9,6 +9,7 @@
 #include "run/run_state.h"
 #include "run/upper_glyph_table.h"
 #include "run/wait_notice.h"
+#include "test/item.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void RunSubject(RunState& state) {
   TextReset(state.AnswerFile);
   TextReset(state.QuestionFile);
   for (state.ItemNumber = 1; state.ItemNumber <= 24; ++state.ItemNumber) {
+    RunItem(state, state.ItemNumber);
   }
   TextClose(state.AnswerFile);
   TextClose(state.QuestionFile);
