@@ -24,9 +24,10 @@ bool IsTerminator(const TextLine& line) { return !line.empty() && line[0] == '!'
 // terminator ends the situation text there.
 void ReadSituationLines(RunState& state) {
   state.SituationCount = 0;
-  while (!TextEof(state.QuestionFile)) {
+  for (;;) {
+    const bool at_end = TextEof(state.QuestionFile);
     state.LineBuffer = TextReadLine(state.QuestionFile);
-    if (IsTerminator(state.LineBuffer)) break;
+    if (at_end || IsTerminator(state.LineBuffer)) break;
     if (state.SituationCount < kItemLines) {
       ++state.SituationCount;
       state.Item.SituationLines[state.SituationCount] = state.LineBuffer;
