@@ -1,0 +1,213 @@
+// Lines (thickness 1 and 3, line styles), rectangles, circles, write modes.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/display.h"
+#include "platform/graphics.h"
+#include "platform/graphics_internal.h"
+
+namespace graphics {
+
+namespace {
+
+// Floor division for a positive divisor.
+std::int64_t FloorDiv(__int128 a, std::int64_t b) { return static_cast<std::int64_t>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
+
+std::uint16_t StylePattern(const LineSettings& line) {
+  switch (line.style) {
+    case 1: return 0xAAAA;  // dotted
+    case 2: return 0xFF18;  // dash-dot
+    case 3: return 0xF0F0;  // dashed
+    case 4: return line.pattern;
+    default: return 0xFFFF;
+  }
+}
+
+bool IsSolid() { return StylePattern(state().line) == 0xFFFF; }
+
+}  // namespace
+
+void DrawThinLine(int x1, int y1, int x2, int y2, int colour, bool xor_mode, bool use_style) {
+  const std::uint16_t pattern = use_style ? StylePattern(state().line) : 0xFFFF;
+  const std::int64_t dx = std::llabs(static_cast<std::int64_t>(x2) - x1);
+  const std::int64_t dy = std::llabs(static_cast<std::int64_t>(y2) - y1);
+  const bool x_major = dx >= dy;
+  // Walk from the end with the smaller major coordinate, so that a line and
+  // its reverse cover the same pixels (XOR twice then restores the screen).
+  if ((x_major && x2 < x1) || (!x_major && y2 < y1)) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const std::int64_t major_length = x_major ? dx : dy;
+  const std::int64_t minor_delta = x_major ? static_cast<std::int64_t>(y2) - y1 : static_cast<std::int64_t>(x2) - x1;
+  const int major_start = x_major ? x1 : y1;
+  const int minor_start = x_major ? y1 : x1;
+  const int major_limit = x_major ? kScreenWidthPx - 1 : kScreenHeightPx - 1;
+  // Only the steps that can land on the screen are walked.
+  const std::int64_t first = std::max<std::int64_t>(0, -static_cast<std::int64_t>(major_start));
+  const std::int64_t last = std::min<std::int64_t>(major_length, static_cast<std::int64_t>(major_limit) - major_start);
+  for (std::int64_t step = first; step <= last; ++step) {
+    if (!(pattern & (0x8000 >> (step % 16)))) continue;
+    // The minor coordinate rounded to the nearest pixel, halves upwards.
+    // (128 bits: far-off end points must not overflow.)
+    const std::int64_t minor =
+        major_length == 0
+            ? minor_start
+            : minor_start + FloorDiv(2 * static_cast<__int128>(step) * minor_delta + major_length, 2 * major_length);
+    const std::int64_t major = major_start + step;
+    if (minor < INT32_MIN || minor > INT32_MAX) continue;
+    if (x_major) {
+      Plot(static_cast<int>(major), static_cast<int>(minor), colour, xor_mode);
+    } else {
+      Plot(static_cast<int>(minor), static_cast<int>(major), colour, xor_mode);
+    }
+  }
+}
+
+namespace {
+
+// A line in the current style: three parallel lines when thick, set apart
+// across the line's major direction.
+void DrawStyledLine(int x1, int y1, int x2, int y2) {
+  const State& s = state();
+  const bool xor_mode = s.write_mode == 1;
+  if (s.line.thickness != 3) {
+    DrawThinLine(x1, y1, x2, y2, s.colour, xor_mode, true);
+    return;
+  }
+  const bool x_major = std::llabs(static_cast<std::int64_t>(x2) - x1) >= std::llabs(static_cast<std::int64_t>(y2) - y1);
+  for (int offset = -1; offset <= 1; ++offset) {
+    if (x_major) {
+      DrawThinLine(x1, y1 + offset, x2, y2 + offset, s.colour, xor_mode, true);
+    } else {
+      DrawThinLine(x1 + offset, y1, x2 + offset, y2, s.colour, xor_mode, true);
+    }
+  }
+}
+
+// Plots the row span x_from..x_to, clipped.
+void PlotSpan(int y, int x_from, int x_to, int colour, bool xor_mode) {
+  if (y < 0 || y >= kScreenHeightPx) return;
+  x_from = std::max(x_from, 0);
+  x_to = std::min(x_to, kScreenWidthPx - 1);
+  for (int x = x_from; x <= x_to; ++x) Plot(x, y, colour, xor_mode);
+}
+
+}  // namespace
+
+}  // namespace graphics
+
+using graphics::state;
+
+void gr_line(int x1, int y1, int x2, int y2) {
+  graphics::DrawStyledLine(x1, y1, x2, y2);
+  display_touch();
+}
+
+void gr_rectangle(int x1, int y1, int x2, int y2) {
+  const graphics::State& s = state();
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (!graphics::IsSolid()) {
+    graphics::DrawStyledLine(x1, y1, x2, y1);
+    graphics::DrawStyledLine(x2, y1, x2, y2);
+    graphics::DrawStyledLine(x2, y2, x1, y2);
+    graphics::DrawStyledLine(x1, y2, x1, y1);
+    display_touch();
+    return;
+  }
+  // The union of the four sides, row by row, so that in XOR mode each pixel
+  // is touched once and the corners do not cancel out. A thick side is three
+  // parallel lines: the top and bottom ones shifted in y, the left and right
+  // ones in x.
+  const int half = s.line.thickness == 3 ? 1 : 0;
+  const bool xor_mode = s.write_mode == 1;
+  const int top = std::max(y1 - half, 0);
+  const int bottom = std::min(y2 + half, kScreenHeightPx - 1);
+  for (int y = top; y <= bottom; ++y) {
+    const bool in_top = y >= y1 - half && y <= y1 + half;
+    const bool in_bottom = y >= y2 - half && y <= y2 + half;
+    if (in_top || in_bottom) {
+      // A horizontal side spans x1..x2; vertical sides may stick out by `half`.
+      int from = x1, to = x2;
+      if (y >= y1 && y <= y2) {
+        from = x1 - half;
+        to = x2 + half;
+      }
+      graphics::PlotSpan(y, from, to, s.colour, xor_mode);
+    } else if (y >= y1 && y <= y2) {
+      const int left_to = x1 + half, right_from = x2 - half;
+      if (left_to >= right_from) {
+        graphics::PlotSpan(y, x1 - half, x2 + half, s.colour, xor_mode);
+      } else {
+        graphics::PlotSpan(y, x1 - half, left_to, s.colour, xor_mode);
+        graphics::PlotSpan(y, right_from, x2 + half, s.colour, xor_mode);
+      }
+    }
+  }
+  display_touch();
+}
+
+void gr_circle(int x, int y, int radius) {
+  // Each pixel is 48/35 times taller than wide: fewer rows make it round.
+  const int colour = state().colour;
+  if (radius < 0) return;
+  const std::int64_t rx = radius;
+  const std::int64_t ry = static_cast<std::int64_t>(std::lround(radius * 35.0 / 48.0));
+  auto plot4 = [&](std::int64_t px, std::int64_t py) {
+    for (const std::int64_t sx : {px, -px}) {
+      for (const std::int64_t sy : {py, -py}) {
+        const std::int64_t cx = x + sx, cy = y + sy;
+        if (cx >= 0 && cx < kScreenWidthPx && cy >= 0 && cy < kScreenHeightPx) {
+          graphics::Plot(static_cast<int>(cx), static_cast<int>(cy), colour, false);
+        }
+      }
+    }
+  };
+  if (ry == 0) {
+    for (std::int64_t px = 0; px <= rx; ++px) plot4(px, 0);
+    display_touch();
+    return;
+  }
+  // Midpoint ellipse: region 1 steps in x, region 2 steps in y.
+  const std::int64_t rx2 = rx * rx, ry2 = ry * ry;
+  std::int64_t px = 0, py = ry;
+  std::int64_t d1 = 4 * ry2 - 4 * rx2 * ry + rx2;  // 4 x the usual decision value
+  while (ry2 * px <= rx2 * py) {
+    plot4(px, py);
+    if (d1 < 0) {
+      d1 += 4 * ry2 * (2 * px + 3);
+    } else {
+      d1 += 4 * ry2 * (2 * px + 3) - 8 * rx2 * (py - 1);
+      --py;
+    }
+    ++px;
+  }
+  // Region 2 decision at (px + 1/2, py - 1), scaled by 4.
+  std::int64_t d2 = ry2 * (2 * px + 1) * (2 * px + 1) + 4 * rx2 * (py - 1) * (py - 1) - 4 * rx2 * ry2;
+  while (py >= 0) {
+    plot4(px, py);
+    if (d2 > 0) {
+      d2 += 4 * rx2 * (3 - 2 * py);
+    } else {
+      d2 += 8 * ry2 * (px + 1) + 4 * rx2 * (3 - 2 * py);
+      ++px;
+    }
+    --py;
+  }
+  display_touch();
+}
+
+void gr_line_style(int style, unsigned pattern, int thickness) {
+  graphics::LineSettings& line = state().line;
+  if (style < 0 || style > 4) return;
+  line.style = style;
+  line.pattern = static_cast<std::uint16_t>(pattern & 0xFFFF);
+  line.thickness = thickness == 3 ? 3 : 1;
+}
+
+void gr_write_mode(int mode) {
+  if (mode == 0 || mode == 1) state().write_mode = mode;
+}

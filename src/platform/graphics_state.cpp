@@ -1,0 +1,170 @@
+// Mode handling, defaults, colours, registration and error texts of the
+// graphics layer.
+#include <string>
+
+#include "platform/console.h"
+#include "platform/cp866.h"
+#include "platform/device/device.h"
+#include "platform/display.h"
+#include "platform/graphics.h"
+#include "platform/graphics_internal.h"
+#include "platform/stroked_font.h"
+
+namespace graphics {
+
+namespace {
+int g_result = grOk;
+bool g_driver_registered = false;
+bool g_device_open = false;
+}  // namespace
+
+State& state() {
+  static State s;
+  return s;
+}
+
+void SetResult(int code) { g_result = code; }
+
+void ResetDefaults() {
+  State& s = state();
+  s.colour = 15;
+  s.bk_colour = 0;
+  s.write_mode = 0;
+  s.line = LineSettings{};
+  // The user pattern survives a mode set; only the active style resets.
+  const auto user_rows = s.fill.user_rows;
+  s.fill = FillSettings{};
+  s.fill.user_rows = user_rows;
+  s.text = TextSettings{};
+}
+
+namespace {
+
+// A mode set: graphics on, screen cleared, defaults in force.
+void StartGraphics() {
+  display_set_mode(DisplayMode::Graphics);
+  display_set_has_screen(true);
+  state().screen.fill(0);
+  ResetDefaults();
+  display_touch();
+}
+
+// Opens the screen the first time; later mode sets reuse it.
+int OpenDevice() {
+  if (g_device_open) return grOk;
+  const int opened = device::Open();
+  if (opened < 0) {
+    display_set_has_screen(false);
+    return opened;
+  }
+  g_device_open = true;
+  return grOk;
+}
+
+// The text mode comes back as a mode set leaves it: a cleared text screen.
+void LeaveGraphics() {
+  if (display_mode() != DisplayMode::Graphics) return;
+  display_set_mode(DisplayMode::Text);
+  con_reset();
+  display_touch();
+}
+
+}  // namespace
+}  // namespace graphics
+
+using graphics::state;
+
+int gr_register_driver() {
+  graphics::g_driver_registered = true;
+  return kEgaDriver;
+}
+
+int gr_register_font(StrokedFont font) {
+  if (!graphics::RegisterStrokedFont(font)) return grFontNotFound;
+  return font == StrokedFont::Gothic ? kGothicFont : kSansSerifFont;
+}
+
+void gr_enter(int driver, int mode, std::string_view /*driver_path*/) {
+  // The driver is built in: nothing is read from the path.
+  if (driver != kEgaDriver || !graphics::g_driver_registered) {
+    graphics::SetResult(grInvalidDriver);
+    return;
+  }
+  if (mode != kEgaHighMode) {
+    graphics::SetResult(grInvalidMode);
+    return;
+  }
+  const int opened = graphics::OpenDevice();
+  if (opened < 0) {
+    graphics::SetResult(opened);
+    return;
+  }
+  graphics::StartGraphics();
+  graphics::SetResult(grOk);
+}
+
+int gr_result() {
+  const int code = graphics::g_result;
+  graphics::g_result = grOk;
+  return code;
+}
+
+const char* gr_error_text(int code) {
+  static const std::string kOk = Cp866("нет ошибки");
+  static const std::string kNotDetected = Cp866("графический дисплей не найден");
+  static const std::string kInvalidDriver = Cp866("драйвер дисплея не зарегистрирован");
+  static const std::string kFontNotFound = Cp866("шрифт не найден");
+  static const std::string kInvalidMode = Cp866("недопустимый графический режим");
+  static const std::string kUnknown = Cp866("неизвестная ошибка");
+  switch (code) {
+    case grOk: return kOk.c_str();
+    case grNotDetected: return kNotDetected.c_str();
+    case grInvalidDriver: return kInvalidDriver.c_str();
+    case grFontNotFound: return kFontNotFound.c_str();
+    case grInvalidMode: return kInvalidMode.c_str();
+    default: return kUnknown.c_str();
+  }
+}
+
+void gr_text_mode() { graphics::LeaveGraphics(); }
+
+void gr_graph_mode(int mode) {
+  if (mode != kEgaHighMode) {
+    graphics::SetResult(grInvalidMode);
+    return;
+  }
+  const int opened = graphics::OpenDevice();
+  if (opened < 0) {
+    graphics::SetResult(opened);
+    return;
+  }
+  graphics::StartGraphics();
+}
+
+void gr_close() { graphics::LeaveGraphics(); }
+
+int gr_max_x() { return kScreenWidthPx - 1; }
+int gr_max_y() { return kScreenHeightPx - 1; }
+
+void gr_set_colour(int colour) { state().colour = colour & 0x0F; }
+int gr_get_colour() { return state().colour; }
+
+void gr_set_bk_colour(int colour) {
+  state().bk_colour = colour & 0x0F;
+  display_touch();
+}
+int gr_get_bk_colour() { return state().bk_colour; }
+
+void gr_clear() {
+  state().screen.fill(0);
+  display_touch();
+}
+
+void gr_put_pixel(int x, int y, int colour) {
+  graphics::Plot(x, y, colour, false);
+  display_touch();
+}
+
+int gr_get_pixel(int x, int y) { return graphics::OnScreen(x, y) ? graphics::Pixel(x, y) : 0; }
+
+const std::uint8_t* gr_screen_pixels() { return state().screen.data(); }
