@@ -8,5 +8,10 @@ using LeaderCode = std::uint8_t;
 LeaderCode PickLargest(std::int16_t first, std::int16_t second, std::int16_t third);
 LeaderCode CompareThree(std::int16_t first, std::int16_t second, std::int16_t third);
 
+// Of two raised factors with slot groups, empties the slot group of the one
+// that does not prevail: the larger deviation from the norm wins, equal
+// deviations go to the larger count.
+void DominanceTest(RunState& state, Factor a, Factor b);
+
 // Interpretation slots and the independence index.
 void ChooseInterpretations(RunState& state);
