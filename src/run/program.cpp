@@ -9,6 +9,8 @@
 #include "run/run_state.h"
 #include "run/upper_glyph_table.h"
 #include "run/wait_notice.h"
+#include "scoring/interpretation.h"
+#include "scoring/tally.h"
 #include "test/item.h"
 
 namespace {
@@ -46,6 +48,8 @@ void RunSubject(RunState& state) {
   TextClose(state.AnswerFile);
   TextClose(state.QuestionFile);
   ShowWaitNotice();
+  TallyFactors(state);
+  ChooseInterpretations(state);
 }
 
 void Run(RunState& state) {
