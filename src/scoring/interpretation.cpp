@@ -41,13 +41,14 @@ void ApplyRules(RunState& state) {
   const auto dominance = [&](Factor a, Factor b) { DominanceTest(state, a, b); };
 
   // The counts do not change while the rules run, so each condition can be
-  // read once. Letters follow the factors: Ep is E', e is e, and so on.
+  // read once. A factor's letter says it is raised (count above its norm),
+  // _low that it is low; Ep stands for E', Ip for I', Mp for M'.
   const bool Ep = raised(kEPrime), E = raised(kE), e = raised(kESmall), Ip = raised(kIPrime),
              I = raised(kI), i = raised(kISmall), Mp = raised(kMPrime), M = raised(kM), m = raised(kMSmall);
   const bool E_low = low(kE), e_low = low(kESmall), I_low = low(kI), i_low = low(kISmall),
              Mp_low = low(kMPrime), M_low = low(kM);
   // Rule 34 alone asks for more than two I' answers.
-  const bool Ip_two = n[kIPrime] > 2;
+  const bool Ip_above_two = n[kIPrime] > 2;
   // Rule 27: i and e both raised and level with each other.
   const bool ie_level = i && e && CompareThree(FactorDeviation(state, kISmall), FactorDeviation(state, kESmall), 0) > 10;
   const bool rule10 = e && (Ep || E);
@@ -87,7 +88,7 @@ void ApplyRules(RunState& state) {
   /* 31 */ if (Mp) put(20, 32);
   /* 32 */ if (Mp && (e || i)) put(21, 33);
   /* 33 */ if (Mp && (Ep || E)) put(21, 34);
-  /* 34 */ if (Mp && Ip_two) dominance(kMPrime, kIPrime);
+  /* 34 */ if (Mp && Ip_above_two) dominance(kMPrime, kIPrime);
   /* 35 */ if (Mp_low) put(20, 35);
   /* 36 */ if (M) put(23, 36);
   /* 37 */ if (M && E) put(23, 0);
