@@ -1,0 +1,141 @@
+#include "output/summary.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "output/report.h"
+#include "platform/cp866.h"
+#include "scratch_directory.h"
+
+namespace {
+
+// The subject of the worked example: counts t 2, E 4, e 2, s 3, I 3, i 3,
+// w 2, M 3, m 2.
+RunState ExampleSubject() {
+  RunState state;
+  state.Subject.Name = Cp866("Испытуемый");
+  const int counts[] = {2, 4, 2, 3, 3, 3, 2, 3, 2};
+  for (int f = 1; f <= 9; ++f) state.Counts[f] = static_cast<std::uint8_t>(counts[f - 1]);
+  const int totals[] = {8, 9, 7, 7, 10, 7};
+  for (int t = 1; t <= 6; ++t) state.Totals[t] = static_cast<std::uint8_t>(totals[t - 1]);
+  return state;
+}
+
+const std::string kExampleRecord = Cp866(
+    " Фамилия      : Испытуемый\r\n"
+    "Линия Е= 8  Линия И= 9  Линия М= 7  Тип OD= 7  Тип ED= 10  Тип NP= 7\r\n"
+    "E\"=2  E=4  e=2  I\"=3  I=3  i=3  M\"=2  M=3  k=2\r\n"
+    "\r\n");
+
+TEST(WriteSummary, CreatesTheFileWithOneRecordByteForByte) {
+  ScratchDirectory dir;
+  RunState state = ExampleSubject();
+  WriteSummary(state);
+  const std::string bytes = ReadBytes("svod.doc");
+  EXPECT_EQ(bytes.size(), 148u);
+  EXPECT_EQ(bytes, kExampleRecord);
+  // The line letters are Cyrillic (Е И М), the type letters Latin.
+  EXPECT_EQ(bytes.substr(28, 9), "\x8B\xA8\xAD\xA8\xEF \x85= ");
+  EXPECT_EQ(static_cast<std::uint8_t>(bytes[46]), 0x88);
+  EXPECT_EQ(static_cast<std::uint8_t>(bytes[58]), 0x8C);
+  EXPECT_NE(bytes.find("OD= 7  \x92\xA8\xAF ED= 10  \x92\xA8\xAF NP= 7\r\n"), std::string::npos);
+  EXPECT_EQ(state.AnswerFile.Name, "svod.doc");
+  EXPECT_EQ(state.AnswerFile.mode, TextFile::Mode::Closed);
+}
+
+TEST(WriteSummary, AppendsAfterWhatIsThereCuttingATextEndMarkNearTheEnd) {
+  const std::string long_tail(200, 'x');
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string kept;
+  } cases[] = {
+      {"no Ctrl-Z", "old record\r\n", "old record\r\n"},
+      {"no line end at the end", "old", "old"},
+      {"ending with Ctrl-Z", "old record\r\n\x1A", "old record\r\n"},
+      {"Ctrl-Z further inside", "old\r\n\x1Arest\r\n\x1Amore", "old\r\n"},
+      {"Ctrl-Z before the last 128 bytes", "a\x1A" + long_tail, "a\x1A" + long_tail},
+      {"empty file", "", ""},
+  };
+  for (const Case& c : cases) {
+    ScratchDirectory dir;
+    WriteBytes("svod.doc", c.before);
+    RunState state = ExampleSubject();
+    WriteSummary(state);
+    EXPECT_EQ(ReadBytes("svod.doc"), c.kept + kExampleRecord) << c.what;
+  }
+}
+
+TEST(WriteSummary, RecordsFollowOneAnother) {
+  ScratchDirectory dir;
+  RunState state = ExampleSubject();
+  WriteSummary(state);
+  state.Subject.Name = "";
+  state.Counts[kMSmall] = 12;
+  WriteSummary(state);
+  const std::string second = Cp866(
+      " Фамилия      : \r\n"
+      "Линия Е= 8  Линия И= 9  Линия М= 7  Тип OD= 7  Тип ED= 10  Тип NP= 7\r\n"
+      "E\"=2  E=4  e=2  I\"=3  I=3  i=3  M\"=2  M=3  k=12\r\n"
+      "\r\n");
+  EXPECT_EQ(ReadBytes("svod.doc"), kExampleRecord + second);
+}
+
+// An existing svod.doc that cannot be read is never taken for an absent
+// one: the program ends with the error, and the file is not created anew.
+TEST(WriteSummary, AnUnreadableExistingFileEndsTheProgramAndStaysAsItWas) {
+  ScratchDirectory dir;
+  std::filesystem::create_directory("svod.doc");
+  WriteBytes("svod.doc/keep", "records");
+  RunState state = ExampleSubject();
+  EXPECT_EQ(ExitCodeOf([&] { WriteSummary(state); }), kIoAccessDenied);
+  EXPECT_TRUE(std::filesystem::is_directory("svod.doc"));
+  EXPECT_EQ(ReadBytes("svod.doc/keep"), "records");
+}
+
+// A file that may be written but not read: taking it for absent would
+// create it anew and lose every record. The test drops root's rights in a
+// child process, since root reads any file.
+TEST(WriteSummary, AFileThatCannotBeReadIsNeverTruncated) {
+  ScratchDirectory dir;
+  WriteBytes("svod.doc", kExampleRecord);
+  ASSERT_EQ(::chmod(".", 0755), 0);
+  ASSERT_EQ(::chmod("svod.doc", 0222), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
+    RunState state = ExampleSubject();
+    ::_exit(ExitCodeOf([&] { WriteSummary(state); }));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kIoAccessDenied);
+  ::chmod("svod.doc", 0644);
+  EXPECT_EQ(ReadBytes("svod.doc"), kExampleRecord);
+}
+
+// The record is on the disk, whole, before the report is begun: a report
+// that fails does not take the record with it.
+TEST(WriteSummary, TheRecordIsCompleteWhenTheReportFails) {
+  ScratchDirectory dir;
+  WriteBytes("report.doc", "previous report\r\n");
+  RunState state = ExampleSubject();
+  TextAssign(state.InterpretationFile, "interpre.doc");  // missing
+  TextAssign(state.ReportFile, "report.doc");
+  const int code = ExitCodeOf([&] {
+    WriteSummary(state);
+    WriteReport(state);
+  });
+  EXPECT_EQ(code, kIoFileNotFound);
+  EXPECT_EQ(ReadBytes("svod.doc"), kExampleRecord);
+  EXPECT_EQ(ReadBytes("report.doc"), "previous report\r\n");
+}
+
+}  // namespace
