@@ -1,11 +1,14 @@
 #include "run/program.h"
 
+#include "output/report.h"
+#include "output/summary.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/device/device.h"
 #include "platform/exit.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
+#include "run/finish_subject.h"
 #include "run/run_state.h"
 #include "run/upper_glyph_table.h"
 #include "run/wait_notice.h"
@@ -50,6 +53,9 @@ void RunSubject(RunState& state) {
   ShowWaitNotice();
   TallyFactors(state);
   ChooseInterpretations(state);
+  WriteSummary(state);
+  WriteReport(state);
+  FinishSubject(state);
 }
 
 void Run(RunState& state) {
