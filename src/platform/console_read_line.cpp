@@ -1,0 +1,104 @@
+// con_read_line: the line editor of the text screen.
+#include <iostream>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/console_internal.h"
+#include "platform/cp866.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+// The cursor blinks at this half-period while the reader waits.
+constexpr int kBlinkMs = 250;
+
+constexpr std::uint8_t kCtrlA = 1, kCtrlD = 4, kCtrlF = 6, kCtrlS = 19;
+constexpr std::uint8_t kDelete = 127;
+
+// The line typed before: Ctrl-D and Ctrl-F bring it back.
+TextLine& PreviousLine() {
+  static TextLine line;
+  return line;
+}
+
+bool Printable(std::uint8_t code) { return code >= 32 && code != kDelete; }
+
+// Clears the reading state however the read ends, also when the program
+// exits from inside it.
+struct ReadingScope {
+  ReadingScope() {
+    ConsoleSetCursorVisible(true);
+    ConsoleSetReading(true);
+  }
+  ~ReadingScope() { ConsoleSetReading(false); }
+  ReadingScope(const ReadingScope&) = delete;
+  ReadingScope& operator=(const ReadingScope&) = delete;
+};
+
+void Take(TextLine& line, std::uint8_t code) {
+  line.push_back(static_cast<char>(code));
+  ConsoleWriteCells(std::string_view(&line.back(), 1));
+}
+
+void RemoveLast(TextLine& line) {
+  line.pop_back();
+  ConsoleEraseBack();
+}
+
+std::uint8_t NextKey() {
+  while (!kbd_wait(kBlinkMs)) ConsoleSetCursorVisible(!ConsoleCursorVisible());
+  const std::uint8_t key = kbd_read();
+  ConsoleSetCursorVisible(true);
+  return key;
+}
+
+TextLine ReadFromKeyboard() {
+  ReadingScope reading;
+  const TextLine& previous = PreviousLine();
+  TextLine line;
+  for (;;) {
+    const std::uint8_t key = NextKey();
+    if (key == 0) {
+      if (kbd_scan_code_pending()) kbd_read();  // an extended key: ignored
+    } else if (key == kKeyEnter) {
+      ConsoleWriteCells("\r\n");
+      return line;
+    } else if (key == kKeyBackspace || key == kCtrlS) {
+      if (!line.empty()) RemoveLast(line);
+    } else if (key == kKeyEsc || key == kCtrlA) {
+      while (!line.empty()) RemoveLast(line);
+    } else if (key == kCtrlD || key == kCtrlF) {
+      do {
+        if (line.size() >= previous.size() || line.size() >= kReadLineCapacity) break;
+        Take(line, static_cast<std::uint8_t>(previous[line.size()]));
+      } while (key == kCtrlF);
+    } else if (Printable(key) && line.size() < kReadLineCapacity) {
+      Take(line, key);
+    }
+  }
+}
+
+// Without a screen the line comes from the terminal, which has echoed it
+// already; the cell screen gets it too, so that dumps show what was typed.
+TextLine ReadFromTerminal() {
+  std::string utf8;
+  std::getline(std::cin, utf8);
+  if (!utf8.empty() && utf8.back() == '\r') utf8.pop_back();
+  TextLine line;
+  for (const char c : Cp866(utf8)) {
+    if (line.size() >= kReadLineCapacity) break;
+    if (Printable(static_cast<std::uint8_t>(c))) line.push_back(c);
+  }
+  ConsoleWriteCells(line + "\r\n");
+  return line;
+}
+
+}  // namespace
+
+TextLine con_read_line() {
+  if (kbd_scan_code_pending()) kbd_read();
+  TextLine line = display_has_screen() ? ReadFromKeyboard() : ReadFromTerminal();
+  PreviousLine() = line;
+  return line;
+}
