@@ -49,15 +49,14 @@ void StartGraphics() {
   display_touch();
 }
 
-// Opens the screen the first time; later mode sets reuse it.
+// Opens the screen; gr_graph_mode reuses the one gr_enter opened.
 int OpenDevice() {
-  if (g_device_open) return grOk;
   const int opened = device::Open();
-  if (opened < 0) {
+  g_device_open = opened >= 0;
+  if (!g_device_open) {
     display_set_has_screen(false);
     return opened;
   }
-  g_device_open = true;
   return grOk;
 }
 
@@ -133,10 +132,12 @@ void gr_graph_mode(int mode) {
     graphics::SetResult(grInvalidMode);
     return;
   }
-  const int opened = graphics::OpenDevice();
-  if (opened < 0) {
-    graphics::SetResult(opened);
-    return;
+  if (!graphics::g_device_open) {
+    const int opened = graphics::OpenDevice();
+    if (opened < 0) {
+      graphics::SetResult(opened);
+      return;
+    }
   }
   graphics::StartGraphics();
 }
