@@ -1,0 +1,174 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "platform/exit.h"
+#include "support/replay_harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs `action` and returns the exit code it ended the program with, or -1.
+template <typename Action>
+int ExitCodeOf(Action action) {
+  try {
+    action();
+  } catch (const ProgramExit& exit) {
+    return exit.code;
+  }
+  return -1;
+}
+
+class FilesTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  ScopedChdir chdir{dir.path()};
+};
+
+struct LineCase {
+  const char* name;
+  std::string content;
+  std::vector<std::string> lines;  // what successive reads give, the last at the end
+};
+
+TEST_F(FilesTest, ReadsTextLinesByTheLineRules) {
+  const std::string long_line(300, 'x');
+  const std::vector<LineCase> cases = {
+      {"CR LF ends lines", "abc\r\ndef\r\n", {"abc", "def", "", ""}},
+      {"CR alone ends a line", "abc\rdef", {"abc", "def", ""}},
+      {"empty lines are lines", "a\r\n\r\nb", {"a", "", "b", ""}},
+      {"a long line keeps 255 bytes", long_line + "\r\nnext\r\n", {std::string(255, 'x'), "next", ""}},
+      {"Ctrl-Z ends the text", "ab\x1A" "cd\r\nef\r\n", {"ab", "", ""}},
+      {"LF alone is a byte of the line", "a\nb\r\n", {"a\nb", ""}},
+      {"an empty file gives empty lines", "", {"", ""}},
+      {"LF after a CR only once", "a\r\n\nb", {"a", "\nb", ""}},
+  };
+  for (const auto& c : cases) {
+    WriteFile("t.txt", c.content);
+    TextFile file;
+    TextAssign(file, "t.txt");
+    TextReset(file);
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      EXPECT_EQ(TextReadLine(file), c.lines[i]) << c.name << ", read " << i + 1;
+    }
+    EXPECT_TRUE(TextEof(file)) << c.name;
+    TextClose(file);
+  }
+}
+
+struct AppendCase {
+  const char* name;
+  std::string before;
+  std::string after;  // once "NEW" has been appended
+};
+
+TEST_F(FilesTest, AppendCutsAtTheFirstTextEndMarkOfTheLast128Bytes) {
+  const std::string body(200, 'a');
+  const std::vector<AppendCase> cases = {
+      {"no mark", body, body + "NEW"},
+      {"mark at the end", body + "\x1A", body + "NEW"},
+      {"mark inside the last 128 bytes", body + "\x1A" + "tail\x1A", body + "NEW"},
+      {"mark before the last 128 bytes stays", "x\x1A" + body, "x\x1A" + body + "NEW"},
+      {"short file with a mark", "ab\x1A" "c", "abNEW"},
+      {"empty file", "", "NEW"},
+  };
+  for (const auto& c : cases) {
+    WriteFile("svod.doc", c.before);
+    TextFile file;
+    TextAssign(file, "svod.doc");
+    TextAppend(file);
+    TextWrite(file, "NEW");
+    TextClose(file);
+    EXPECT_EQ(ReadFile("svod.doc"), c.after) << c.name;
+  }
+}
+
+TEST_F(FilesTest, WritesLinesWithCrLfInOneRequestAtFlush) {
+  TextFile file;
+  TextAssign(file, "out.doc");
+  TextRewrite(file);
+  TextWriteLine(file, "one");
+  TextWriteLine(file);
+  TextWrite(file, "two");
+  EXPECT_EQ(ReadFile("out.doc"), "") << "nothing written before the flush";
+  TextFlush(file);
+  EXPECT_EQ(ReadFile("out.doc"), "one\r\n\r\ntwo");
+  TextWriteLine(file, "");
+  TextClose(file);
+  EXPECT_EQ(ReadFile("out.doc"), "one\r\n\r\ntwo\r\n");
+}
+
+TEST_F(FilesTest, ProbeTellsAbsenceFromOtherFailures) {
+  TextFile file;
+  TextAssign(file, "svod.doc");
+  EXPECT_EQ(TextProbeReset(file), kIoFileNotFound);
+  fs::create_directory("svod.doc");
+  EXPECT_EQ(TextProbeReset(file), kIoAccessDenied);
+  TextAssign(file, "missing-dir/svod.doc");
+  EXPECT_EQ(TextProbeReset(file), kIoPathNotFound);
+  WriteFile("present.doc", "x");
+  TextAssign(file, "present.doc");
+  EXPECT_EQ(TextProbeReset(file), kIoOk);
+}
+
+TEST_F(FilesTest, FailuresEndTheProgramWithTheErrorNumber) {
+  TextFile file;
+  TextAssign(file, "answer.dat");
+  EXPECT_EQ(ExitCodeOf([&] { TextReset(file); }), kIoFileNotFound);
+  EXPECT_EQ(ExitCodeOf([&] { TextReadLine(file); }), kIoFileNotOpen);
+  EXPECT_EQ(ExitCodeOf([&] { TextWriteLine(file, "x"); }), kIoFileNotOpen);
+
+  WriteFile("kept.doc", "collected");
+  TextAssign(file, "kept.doc");
+  EXPECT_EQ(ExitCodeOf([&] { TextCreateNew(file); }), kIoAccessDenied);
+  EXPECT_EQ(ReadFile("kept.doc"), "collected");
+
+  TextAssign(file, "no-such-dir/report.doc");
+  EXPECT_EQ(ExitCodeOf([&] { TextRewrite(file); }), kIoPathNotFound);
+}
+
+TEST_F(FilesTest, RenameNeverReplacesAnExistingFile) {
+  WriteFile("report.doc", "new report");
+  WriteFile("ivanov.doc", "earlier report");
+  TextFile file;
+  TextAssign(file, "report.doc");
+  EXPECT_EQ(ExitCodeOf([&] { TextRename(file, "ivanov.doc"); }), kIoAccessDenied);
+  EXPECT_EQ(ReadFile("ivanov.doc"), "earlier report");
+  EXPECT_EQ(ReadFile("report.doc"), "new report");
+  EXPECT_EQ(file.Name, "report.doc");
+
+  EXPECT_EQ(ExitCodeOf([&] { TextRename(file, "no-such-dir/x.doc"); }), kIoPathNotFound);
+  EXPECT_TRUE(fs::exists("report.doc"));
+
+  TextRename(file, Cp866("петров.doc"));
+  EXPECT_FALSE(fs::exists("report.doc"));
+  EXPECT_EQ(ReadFile("петров.doc"), "new report") << "names reach the file system as UTF-8";
+  EXPECT_EQ(file.Name, Cp866("петров.doc"));
+
+  TextAssign(file, "gone.doc");
+  EXPECT_EQ(ExitCodeOf([&] { TextRename(file, "other.doc"); }), kIoFileNotFound);
+}
+
+TEST_F(FilesTest, BinaryReadsExactlyWhatIsAsked) {
+  WriteFile("pic1.img", std::string("\x01\x02\x03", 3));
+  BinaryFile file;
+  BinaryAssign(file, "pic1.img");
+  BinaryReset(file);
+  EXPECT_EQ(BinaryFileSize(file), 3u);
+  std::uint8_t buffer[4] = {};
+  BinaryRead(file, buffer, 2);
+  EXPECT_EQ(buffer[1], 2);
+  EXPECT_EQ(ExitCodeOf([&] { BinaryRead(file, buffer, 2); }), kIoReadError) << "fewer bytes than asked";
+  BinaryClose(file);
+  BinaryAssign(file, "pic7.img");
+  EXPECT_EQ(ExitCodeOf([&] { BinaryReset(file); }), kIoFileNotFound);
+}
+
+}  // namespace

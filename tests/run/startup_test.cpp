@@ -1,0 +1,55 @@
+// Start-up, the graphics error path and the wait notice, through veldoransk-replay.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/cp866.h"
+#include "platform/console.h"
+#include "platform/device/headless.h"
+#include "platform/display.h"
+#include "platform/graphics.h"
+#include "run/wait_notice.h"
+#include "support/replay_harness.h"
+
+namespace {
+
+TEST(StartupTest, WithoutADisplayTheGraphicsErrorWaitsForEnterAndExitsWithOne) {
+  TempDir dir;
+  WriteFixtureDataSet(dir.path());
+  for (const char* input : {"\n", ""}) {
+    const ReplayResult result = RunReplay(dir.path(), "", {"--no-display"}, input);
+    EXPECT_EQ(result.exit_code, 1) << "input: '" << input << "'";
+    EXPECT_EQ(result.stdout_text.rfind("Ошибка графики :", 0), 0u) << result.stdout_text;
+    EXPECT_NE(result.stdout_text.find("графический дисплей"), std::string::npos)
+        << "the error text follows the colon: " << result.stdout_text;
+    EXPECT_EQ(result.stdout_text.find('\n'), result.stdout_text.size() - 1) << "one line";
+  }
+}
+
+TEST(WaitNoticeTest, ShowsTheBoxWithItsShadowOnGrey) {
+  HeadlessConfigure({});
+  gr_enter(kEgaDriver, kEgaHighMode, "");
+  ShowWaitNotice();
+  ASSERT_EQ(display_mode(), DisplayMode::Text);
+  const std::string text = Cp866("Пожалуйста, подождите ...");
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    EXPECT_EQ(con_cell(35 + static_cast<int>(i), 10).character, static_cast<std::uint8_t>(text[i])) << i;
+    EXPECT_EQ(con_cell(35 + static_cast<int>(i), 10).attribute, 0x1E) << i;
+  }
+  struct Cell {
+    int column, row, background;
+    const char* what;
+  };
+  const Cell cells[] = {
+      {1, 1, 7, "grey screen"},        {80, 25, 7, "grey screen"},  {28, 8, 1, "box corner"},
+      {68, 12, 1, "box corner"},       {69, 8, 7, "above the shadow"}, {69, 10, 0, "shadow right"},
+      {70, 14, 0, "shadow corner"},    {30, 13, 0, "shadow below"}, {29, 13, 7, "left of the shadow"},
+      {71, 10, 7, "right of the shadow"}, {35, 15, 7, "below the shadow"},
+  };
+  for (const auto& cell : cells) {
+    EXPECT_EQ(con_cell(cell.column, cell.row).attribute >> 4 & 7, cell.background)
+        << cell.what << " at " << cell.column << "," << cell.row;
+  }
+}
+
+}  // namespace
