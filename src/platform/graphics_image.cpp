@@ -54,7 +54,7 @@ void gr_put_image(int x, int y, const std::uint8_t* buffer, std::size_t length, 
   if (!header) return;
   const int width = header->width_px;
   // Nothing at all when the image would leave the screen left, top or right.
-  if (x < 0 || y < 0 || x + width - 1 > kScreenWidthPx - 1) return;
+  if (x < 0 || y < 0 || static_cast<long long>(x) + width - 1 > kScreenWidthPx - 1) return;
   const int rows = std::min(header->height_px, kScreenHeightPx - y);
   if (rows <= 0) return;
   const std::size_t row_bytes = ImagePlaneRowBytes(width);

@@ -64,7 +64,7 @@ inline void Plot(int x, int y, int colour, bool xor_mode) {
 // A thin line of (x1, y1)-(x2, y2), clipped; the same pixels whichever end
 // comes first. `xor_mode` follows the write mode; `use_style` applies the
 // line pattern.
-void DrawThinLine(int x1, int y1, int x2, int y2, int colour, bool xor_mode, bool use_style);
+void DrawThinLine(long long x1, long long y1, long long x2, long long y2, int colour, bool xor_mode, bool use_style);
 
 // The glyph rows of a code of the 8x8 font (nullptr: blank).
 const std::uint8_t* BitmapGlyph(std::uint8_t code);

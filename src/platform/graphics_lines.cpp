@@ -29,10 +29,10 @@ bool IsSolid() { return StylePattern(state().line) == 0xFFFF; }
 
 }  // namespace
 
-void DrawThinLine(int x1, int y1, int x2, int y2, int colour, bool xor_mode, bool use_style) {
+void DrawThinLine(long long x1, long long y1, long long x2, long long y2, int colour, bool xor_mode, bool use_style) {
   const std::uint16_t pattern = use_style ? StylePattern(state().line) : 0xFFFF;
-  const std::int64_t dx = std::llabs(static_cast<std::int64_t>(x2) - x1);
-  const std::int64_t dy = std::llabs(static_cast<std::int64_t>(y2) - y1);
+  const long long dx = std::llabs(x2 - x1);
+  const long long dy = std::llabs(y2 - y1);
   const bool x_major = dx >= dy;
   // Walk from the end with the smaller major coordinate, so that a line and
   // its reverse cover the same pixels (XOR twice then restores the screen).
@@ -40,28 +40,27 @@ void DrawThinLine(int x1, int y1, int x2, int y2, int colour, bool xor_mode, boo
     std::swap(x1, x2);
     std::swap(y1, y2);
   }
-  const std::int64_t major_length = x_major ? dx : dy;
-  const std::int64_t minor_delta = x_major ? static_cast<std::int64_t>(y2) - y1 : static_cast<std::int64_t>(x2) - x1;
-  const int major_start = x_major ? x1 : y1;
-  const int minor_start = x_major ? y1 : x1;
-  const int major_limit = x_major ? kScreenWidthPx - 1 : kScreenHeightPx - 1;
+  const long long major_length = x_major ? dx : dy;
+  const long long minor_delta = x_major ? y2 - y1 : x2 - x1;
+  const long long major_start = x_major ? x1 : y1;
+  const long long minor_start = x_major ? y1 : x1;
+  const long long major_limit = x_major ? kScreenWidthPx - 1 : kScreenHeightPx - 1;
   // Only the steps that can land on the screen are walked.
-  const std::int64_t first = std::max<std::int64_t>(0, -static_cast<std::int64_t>(major_start));
-  const std::int64_t last = std::min<std::int64_t>(major_length, static_cast<std::int64_t>(major_limit) - major_start);
-  for (std::int64_t step = first; step <= last; ++step) {
+  const long long first = std::max(0LL, -major_start);
+  const long long last = std::min(major_length, major_limit - major_start);
+  for (long long step = first; step <= last; ++step) {
     if (!(pattern & (0x8000 >> (step % 16)))) continue;
-    // The minor coordinate rounded to the nearest pixel, halves upwards.
-    // (128 bits: far-off end points must not overflow.)
-    const std::int64_t minor =
+    // The minor coordinate rounded to the nearest pixel, halves upwards
+    // (128 bits: far-off end points must not overflow).
+    const long long minor =
         major_length == 0
             ? minor_start
             : minor_start + FloorDiv(2 * static_cast<__int128>(step) * minor_delta + major_length, 2 * major_length);
-    const std::int64_t major = major_start + step;
-    if (minor < INT32_MIN || minor > INT32_MAX) continue;
-    if (x_major) {
-      Plot(static_cast<int>(major), static_cast<int>(minor), colour, xor_mode);
-    } else {
-      Plot(static_cast<int>(minor), static_cast<int>(major), colour, xor_mode);
+    const long long major = major_start + step;
+    const long long x = x_major ? major : minor;
+    const long long y = x_major ? minor : major;
+    if (x >= 0 && x < kScreenWidthPx && y >= 0 && y < kScreenHeightPx) {
+      Plot(static_cast<int>(x), static_cast<int>(y), colour, xor_mode);
     }
   }
 }
@@ -77,8 +76,8 @@ void DrawStyledLine(int x1, int y1, int x2, int y2) {
     DrawThinLine(x1, y1, x2, y2, s.colour, xor_mode, true);
     return;
   }
-  const bool x_major = std::llabs(static_cast<std::int64_t>(x2) - x1) >= std::llabs(static_cast<std::int64_t>(y2) - y1);
-  for (int offset = -1; offset <= 1; ++offset) {
+  const bool x_major = std::llabs(static_cast<long long>(x2) - x1) >= std::llabs(static_cast<long long>(y2) - y1);
+  for (long long offset = -1; offset <= 1; ++offset) {
     if (x_major) {
       DrawThinLine(x1, y1 + offset, x2, y2 + offset, s.colour, xor_mode, true);
     } else {
@@ -88,11 +87,11 @@ void DrawStyledLine(int x1, int y1, int x2, int y2) {
 }
 
 // Plots the row span x_from..x_to, clipped.
-void PlotSpan(int y, int x_from, int x_to, int colour, bool xor_mode) {
+void PlotSpan(long long y, long long x_from, long long x_to, int colour, bool xor_mode) {
   if (y < 0 || y >= kScreenHeightPx) return;
-  x_from = std::max(x_from, 0);
-  x_to = std::min(x_to, kScreenWidthPx - 1);
-  for (int x = x_from; x <= x_to; ++x) Plot(x, y, colour, xor_mode);
+  x_from = std::max(x_from, 0LL);
+  x_to = std::min(x_to, static_cast<long long>(kScreenWidthPx - 1));
+  for (long long x = x_from; x <= x_to; ++x) Plot(static_cast<int>(x), static_cast<int>(y), colour, xor_mode);
 }
 
 }  // namespace
@@ -106,15 +105,16 @@ void gr_line(int x1, int y1, int x2, int y2) {
   display_touch();
 }
 
-void gr_rectangle(int x1, int y1, int x2, int y2) {
+void gr_rectangle(int left, int top_side, int right, int bottom_side) {
   const graphics::State& s = state();
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
+  long long x1 = std::min(left, right), x2 = std::max(left, right);
+  long long y1 = std::min(top_side, bottom_side), y2 = std::max(top_side, bottom_side);
   if (!graphics::IsSolid()) {
-    graphics::DrawStyledLine(x1, y1, x2, y1);
-    graphics::DrawStyledLine(x2, y1, x2, y2);
-    graphics::DrawStyledLine(x2, y2, x1, y2);
-    graphics::DrawStyledLine(x1, y2, x1, y1);
+    const int l = static_cast<int>(x1), r = static_cast<int>(x2), t = static_cast<int>(y1), b = static_cast<int>(y2);
+    graphics::DrawStyledLine(l, t, r, t);
+    graphics::DrawStyledLine(r, t, r, b);
+    graphics::DrawStyledLine(r, b, l, b);
+    graphics::DrawStyledLine(l, b, l, t);
     display_touch();
     return;
   }
@@ -122,23 +122,23 @@ void gr_rectangle(int x1, int y1, int x2, int y2) {
   // is touched once and the corners do not cancel out. A thick side is three
   // parallel lines: the top and bottom ones shifted in y, the left and right
   // ones in x.
-  const int half = s.line.thickness == 3 ? 1 : 0;
+  const long long half = s.line.thickness == 3 ? 1 : 0;
   const bool xor_mode = s.write_mode == 1;
-  const int top = std::max(y1 - half, 0);
-  const int bottom = std::min(y2 + half, kScreenHeightPx - 1);
-  for (int y = top; y <= bottom; ++y) {
+  const long long top = std::max(y1 - half, 0LL);
+  const long long bottom = std::min(y2 + half, static_cast<long long>(kScreenHeightPx - 1));
+  for (long long y = top; y <= bottom; ++y) {
     const bool in_top = y >= y1 - half && y <= y1 + half;
     const bool in_bottom = y >= y2 - half && y <= y2 + half;
     if (in_top || in_bottom) {
       // A horizontal side spans x1..x2; vertical sides may stick out by `half`.
-      int from = x1, to = x2;
+      long long from = x1, to = x2;
       if (y >= y1 && y <= y2) {
         from = x1 - half;
         to = x2 + half;
       }
       graphics::PlotSpan(y, from, to, s.colour, xor_mode);
     } else if (y >= y1 && y <= y2) {
-      const int left_to = x1 + half, right_from = x2 - half;
+      const long long left_to = x1 + half, right_from = x2 - half;
       if (left_to >= right_from) {
         graphics::PlotSpan(y, x1 - half, x2 + half, s.colour, xor_mode);
       } else {
@@ -153,7 +153,9 @@ void gr_rectangle(int x1, int y1, int x2, int y2) {
 void gr_circle(int x, int y, int radius) {
   // Each pixel is 48/35 times taller than wide: fewer rows make it round.
   const int colour = state().colour;
-  if (radius < 0) return;
+  // Beyond 16-bit coordinates nothing of the outline can be on the screen's
+  // coordinate range; this also keeps the arithmetic below within 64 bits.
+  if (radius < 0 || radius > 0x7FFF) return;
   const std::int64_t rx = radius;
   const std::int64_t ry = static_cast<std::int64_t>(std::lround(radius * 35.0 / 48.0));
   auto plot4 = [&](std::int64_t px, std::int64_t py) {

@@ -45,7 +45,7 @@ int StrokedHeightPx(const StrokedFontData& font, const TextSettings& text) {
 }
 
 // The top-left corner of the text for the current justification.
-void AlignedOrigin(int x, int y, int width, int height, bool stroked, int& left, int& top) {
+void AlignedOrigin(long long x, long long y, int width, int height, bool stroked, long long& left, long long& top) {
   const TextSettings& text = state().text;
   switch (text.horizontal) {
     case 1: left = x - width / 2; break;
@@ -59,7 +59,7 @@ void AlignedOrigin(int x, int y, int width, int height, bool stroked, int& left,
   }
 }
 
-void DrawBitmapText(int left, int top, std::string_view text, int size, int colour) {
+void DrawBitmapText(long long left, long long top, std::string_view text, int size, int colour) {
   const int cell = 8 * size;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const long long cell_left = left + static_cast<long long>(i) * cell;
@@ -71,7 +71,7 @@ void DrawBitmapText(int left, int top, std::string_view text, int size, int colo
       for (int bit = 0; bit < 8; ++bit) {
         if (!(glyph[row] & (0x80 >> bit))) continue;
         const int px = static_cast<int>(cell_left) + bit * size;
-        const int py = top + row * size;
+        const int py = static_cast<int>(top) + row * size;
         for (int dy = 0; dy < size; ++dy) {
           for (int dx = 0; dx < size; ++dx) Pixel(px + dx, py + dy) = static_cast<std::uint8_t>(colour);
         }
@@ -80,7 +80,7 @@ void DrawBitmapText(int left, int top, std::string_view text, int size, int colo
   }
 }
 
-void DrawStrokedText(const StrokedFontData& font, int left, int top, std::string_view text, int colour) {
+void DrawStrokedText(const StrokedFontData& font, long long left, long long top, std::string_view text, int colour) {
   const TextSettings& settings = state().text;
   const double sx = ScaleX(settings), sy = ScaleY(settings);
   long long pen = left;
@@ -89,10 +89,10 @@ void DrawStrokedText(const StrokedFontData& font, int left, int top, std::string
     const StrokedGlyph* glyph = font.glyph(code);
     if (!glyph) continue;
     for (const auto& stroke : glyph->strokes) {
-      auto to_x = [&](const StrokePoint& p) { return static_cast<int>(pen + std::lround(p.x * sx)); };
-      auto to_y = [&](const StrokePoint& p) { return top + static_cast<int>(std::lround((p.y - font.cap_top) * sy)); };
+      auto to_x = [&](const StrokePoint& p) { return pen + std::llround(p.x * sx); };
+      auto to_y = [&](const StrokePoint& p) { return top + std::llround((p.y - font.cap_top) * sy); };
       if (stroke.size() == 1) {
-        Plot(to_x(stroke[0]), to_y(stroke[0]), colour, false);
+        DrawThinLine(to_x(stroke[0]), to_y(stroke[0]), to_x(stroke[0]), to_y(stroke[0]), colour, false, false);
         continue;
       }
       for (std::size_t i = 1; i < stroke.size(); ++i) {
@@ -158,7 +158,7 @@ int gr_text_height(std::string_view /*text*/) {
 
 void gr_text_xy(int x, int y, std::string_view text) {
   const graphics::StrokedFontData* font = graphics::CurrentStrokedFont();
-  int left = 0, top = 0;
+  long long left = 0, top = 0;
   graphics::AlignedOrigin(x, y, gr_text_width(text), gr_text_height(text), font != nullptr, left, top);
   // Text is always drawn in copy mode, whatever the write mode.
   if (font) {
