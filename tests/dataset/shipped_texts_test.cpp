@@ -171,7 +171,9 @@ TEST(ShippedTexts, MelodyDrawsAllTitleLettersInAboutTwentySeconds) {
     EXPECT_GE(notes[i].duration_units, 1);
     // Nothing silences the speaker between notes: a repeated note would
     // merge with the one before it.
-    if (i > 0) EXPECT_NE(notes[i].frequency_hz, notes[i - 1].frequency_hz);
+    if (i > 0) {
+      EXPECT_NE(notes[i].frequency_hz, notes[i - 1].frequency_hz);
+    }
     total_ms += notes[i].duration_units * 140;
   }
   EXPECT_GE(total_ms, 15000);
