@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/device/headless.h"
+#include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 
@@ -25,6 +26,8 @@ void Start(const std::string& script = "") {
   HeadlessOptions options;
   options.script = std::move(*lines);
   HeadlessConfigure(std::move(options));
+  display_set_has_screen(true);
+  display_set_mode(DisplayMode::Text);
   con_reset();
   clk_seed(12345);
   snd_off();
@@ -176,9 +179,9 @@ TEST(FinishSubject, DrawsTheRenameBoxOverTheQuestionBoxAndRenames) {
   EXPECT_EQ(ReadBytes("subject1.doc"), "the report\r\n");
   // The window is the whole screen again, the text colour blue.
   EXPECT_EQ(con_get_attr() & 0x0F, 1);
-  con_goto(80, 25);
+  con_goto(1, 25);
   con_write("#");
-  EXPECT_EQ(con_cell(80, 25).character, '#');
+  EXPECT_EQ(con_cell(1, 25).character, '#');
 }
 
 TEST(FinishSubject, TheNameIsTakenAsTyped) {
