@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "platform/console_internal.h"
 #include "platform/cp866.h"
+#include "platform/device/device.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 
@@ -46,8 +47,18 @@ void RemoveLast(TextLine& line) {
   ConsoleEraseBack();
 }
 
+// Waits for a key, blinking the cursor. The device may return from a wait
+// early, so the blink goes by the clock rather than by timeouts counted.
 std::uint8_t NextKey() {
-  while (!kbd_wait(kBlinkMs)) ConsoleSetCursorVisible(!ConsoleCursorVisible());
+  std::uint64_t toggle_at_ms = device::NowMs() + kBlinkMs;
+  for (;;) {
+    const std::uint64_t now_ms = device::NowMs();
+    if (now_ms >= toggle_at_ms) {
+      ConsoleSetCursorVisible(!ConsoleCursorVisible());
+      toggle_at_ms = now_ms + kBlinkMs;
+    }
+    if (kbd_wait(static_cast<int>(toggle_at_ms - now_ms))) break;
+  }
   const std::uint8_t key = kbd_read();
   ConsoleSetCursorVisible(true);
   return key;
