@@ -14,6 +14,8 @@
 #include "run/wait_notice.h"
 #include "scoring/interpretation.h"
 #include "scoring/tally.h"
+#include "screens/instructions.h"
+#include "screens/title.h"
 #include "test/item.h"
 
 namespace {
@@ -39,6 +41,7 @@ void PrepareGraphics() {
 
 void RunSubject(RunState& state) {
   // Subject cycle, in order. Each step below is one operation of the program.
+  ShowInstructions(state);
   TextAssign(state.AnswerFile, "answer.dat");
   TextAssign(state.QuestionFile, "question.dat");
   TextAssign(state.InterpretationFile, "interpre.doc");
@@ -62,6 +65,7 @@ void Run(RunState& state) {
   PrepareGraphics();
   InstallUpperGlyphs();
   EnterGraphics(state);
+  ShowTitle(state);
   do {
     RunSubject(state);
   } while (state.ContinueFlag == 1);
