@@ -98,10 +98,11 @@ void WriteFixtureDataSet(const fs::path& directory) {
   WriteFile(directory / "question.dat", questions);
   std::string library;
   for (int p = 1; p <= 40; ++p) {
-    library += "!" + std::string(p < 10 ? " " : "") + std::to_string(p) + "\r\n";
+    // The number stands in columns 3 and 4.
+    library += "! " + std::to_string(p) + "\r\n";
     library += Cp866("Абзац " + std::to_string(p)) + "\r\n";
   }
-  library += "!99\r\n";
+  library += "! 99\r\n";
   WriteFile(directory / "interpre.doc", library);
   WriteFile(directory / "veldmus.dat", "");
   // A 40 x 20 picture: a blue frame on the background with a red centre.
