@@ -8,3 +8,8 @@ struct ProgramExit {
 };
 
 [[noreturn]] void ExitProgram(int code);
+
+// Memory for a picture or a saved screen area cannot be had: the report on
+// standard error (and the device's message box), then exit code 203.
+constexpr int kOutOfMemoryExit = 203;
+[[noreturn]] void ExitOutOfMemory();

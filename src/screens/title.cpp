@@ -107,7 +107,7 @@ void CaptureCreditsBlock(CreditsBlock& block, int x1, int y1, int x2, int y2) {
   try {
     block.Image.assign(gr_image_size(x1, y1, x2, y2), 0);
   } catch (const std::bad_alloc&) {
-    ExitProgram(203);
+    ExitOutOfMemory();
   }
   gr_get_image(x1, y1, x2, y2, block.Image.data());
   block.X = x1;

@@ -14,7 +14,6 @@ constexpr int kPictureY = 130;
 constexpr int kCopyMode = 0;
 // The size is held in 16 bits.
 constexpr std::uint64_t kPictureSizeLimit = 65536;
-constexpr int kOutOfMemoryExit = 203;
 }  // namespace
 
 void LoadPicture(RunState& state, std::uint8_t picture_number) {
@@ -32,7 +31,7 @@ void LoadPicture(RunState& state, std::uint8_t picture_number) {
   try {
     state.PictureBuffer.assign(state.PictureSize, 0);
   } catch (const std::bad_alloc&) {
-    ExitProgram(kOutOfMemoryExit);
+    ExitOutOfMemory();
   }
   BinaryRead(state.PictureFile, state.PictureBuffer.data(), state.PictureSize);
   BinaryClose(state.PictureFile);
