@@ -16,6 +16,7 @@
 #include "platform/device/headless.h"
 #include "platform/device/replay_script.h"
 #include "platform/keyboard.h"
+#include "support/program_exit.h"
 #include "support/replay_harness.h"
 
 namespace items_test {
@@ -59,17 +60,6 @@ inline void UseKeys(const std::vector<std::string>& key_names) {
   HeadlessOptions options;
   options.script = *lines;
   HeadlessConfigure(options);
-}
-
-// The exit code with which `body` ended the program, or nothing when it
-// returned.
-inline std::optional<int> ExitCodeOf(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const ProgramExit& exit) {
-    return exit.code;
-  }
-  return std::nullopt;
 }
 
 using Screen = std::vector<std::uint8_t>;

@@ -138,10 +138,10 @@ std::vector<std::string> ParagraphText(const std::string& library, const std::ma
     ::alarm(2);
     RunState state = ExampleSubject();
     for (const auto& [slot, number] : slots) state.Slots[slot] = static_cast<std::uint8_t>(number);
-    const int code = ExitCodeOf([&] { WriteReport(state); });
+    const bool returned = !ExitCodeOf([&] { WriteReport(state); });
     const bool closed = state.ReportFile.mode == TextFile::Mode::Closed &&
                         state.InterpretationFile.mode == TextFile::Mode::Closed;
-    ::_exit(code == -1 && closed ? 0 : 1);
+    ::_exit(returned && closed ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);

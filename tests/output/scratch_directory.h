@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/exit.h"
+#include "support/program_exit.h"
 #include "support/replay_harness.h"
 
 class ScratchDirectory {
@@ -18,13 +19,3 @@ class ScratchDirectory {
 inline std::string ReadBytes(const std::filesystem::path& path) { return ReadFile(path); }
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) { WriteFile(path, bytes); }
 
-// The exit code with which `run` ends the program, or -1 when it returns.
-template <typename Run>
-int ExitCodeOf(Run run) {
-  try {
-    run();
-  } catch (const ProgramExit& exit) {
-    return exit.code;
-  }
-  return -1;
-}

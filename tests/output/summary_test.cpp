@@ -111,7 +111,7 @@ TEST(WriteSummary, AFileThatCannotBeReadIsNeverTruncated) {
   if (child == 0) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
     RunState state = ExampleSubject();
-    ::_exit(ExitCodeOf([&] { WriteSummary(state); }));
+    ::_exit(ExitCodeOf([&] { WriteSummary(state); }).value_or(-1));
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -129,7 +129,7 @@ TEST(WriteSummary, TheRecordIsCompleteWhenTheReportFails) {
   RunState state = ExampleSubject();
   TextAssign(state.InterpretationFile, "interpre.doc");  // missing
   TextAssign(state.ReportFile, "report.doc");
-  const int code = ExitCodeOf([&] {
+  const std::optional<int> code = ExitCodeOf([&] {
     WriteSummary(state);
     WriteReport(state);
   });

@@ -9,22 +9,12 @@
 
 #include "platform/cp866.h"
 #include "platform/exit.h"
+#include "support/program_exit.h"
 #include "support/replay_harness.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs `action` and returns the exit code it ended the program with, or -1.
-template <typename Action>
-int ExitCodeOf(Action action) {
-  try {
-    action();
-  } catch (const ProgramExit& exit) {
-    return exit.code;
-  }
-  return -1;
-}
 
 class FilesTest : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 #include "platform/exit.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
+#include "support/program_exit.h"
 #include "support/replay_harness.h"
 
 namespace {
@@ -23,16 +24,6 @@ void Start(const std::string& script) {
   options.script = std::move(*lines);
   HeadlessConfigure(std::move(options));
   device::Open();
-}
-
-template <typename Action>
-int ExitCodeOf(Action action) {
-  try {
-    action();
-  } catch (const ProgramExit& exit) {
-    return exit.code;
-  }
-  return -1;
 }
 
 TEST(ReplayScriptTest, ParsesEveryKindOfLine) {

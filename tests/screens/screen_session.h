@@ -16,6 +16,7 @@
 #include "platform/exit.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "support/program_exit.h"
 #include "support/replay_harness.h"
 
 // One row of the text screen as UTF-8, and its attributes in hex.
@@ -66,16 +67,6 @@ class ScreenSession : public ::testing::Test {
     ASSERT_GE(gr_register_font(StrokedFont::SansSerif), 0);
     gr_enter(kEgaDriver, kEgaHighMode, "");
     ASSERT_EQ(gr_result(), grOk);
-  }
-
-  // Runs `body`; the exit code it ended with, or nothing when it returned.
-  static std::optional<int> ExitCodeOf(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const ProgramExit& exit) {
-      return exit.code;
-    }
-    return std::nullopt;
   }
 
   TempDir dir_;
