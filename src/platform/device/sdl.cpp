@@ -1,0 +1,346 @@
+// The SDL device: one window, the keyboard, the speaker, the clock.
+//
+// Every call that waits pumps SDL's events, so keys typed while the program
+// is busy wait in the queue. The screen is presented when it changed, at most
+// once per display refresh, and always before the program sleeps; sleeping is
+// done in SDL_WaitEventTimeout, so a waiting program uses no CPU.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <thread>
+
+#include "platform/device/device.h"
+#include "platform/device/sdl_internal.h"
+#include "platform/display.h"
+#include "platform/exit.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::uint64_t kForever = std::numeric_limits<std::uint64_t>::max();
+// A delay that starts this soon after the previous one ended continues its
+// timeline, so that a melody keeps its rhythm whatever the drawing costs.
+constexpr std::uint64_t kDelayChainUs = 2000;
+// Empty polls in a row beyond this sleep a little (waking for events), so a
+// program that polls in a loop does not spin the CPU.
+constexpr int kFreePolls = 1;
+constexpr std::uint64_t kPollPauseUs = 1000;
+
+const Clock::time_point g_start = Clock::now();
+
+struct SdlState {
+  bool open = false;
+  bool close_requested = false;
+  bool swallow_text = false;
+  bool need_redraw = false;
+  std::uint64_t presented_generation = 0;
+  std::uint64_t last_present_us = 0;
+  std::uint64_t dirty_since_us = 0;  // 0: no unshown change noticed yet
+  std::uint64_t last_delay_end_us = 0;
+  int empty_polls = 0;
+  int speaker_hz = 0;
+  std::FILE* trace = nullptr;
+  bool trace_checked = false;
+};
+
+SdlState& State() {
+  static SdlState state;
+  return state;
+}
+
+std::uint64_t NowUs() {
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - g_start).count());
+}
+
+// VELD_TRACE_PRESENT=file logs key arrivals and presents with the monotonic
+// clock's microseconds, for measuring latency from outside.
+void Trace(const char* what) {
+  SdlState& s = State();
+  if (!s.trace_checked) {
+    s.trace_checked = true;
+    const char* path = std::getenv("VELD_TRACE_PRESENT");
+    if (path && *path) s.trace = std::fopen(path, "w");
+  }
+  if (!s.trace) return;
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+  std::fprintf(s.trace, "%s %lld %llu %s\n", what, static_cast<long long>(us),
+               static_cast<unsigned long long>(display_generation()),
+               display_mode() == DisplayMode::Graphics ? "graphics" : "text");
+  std::fflush(s.trace);
+}
+
+void PushChar(std::uint8_t code) {
+  kbd_push_char(code);
+  Trace("key");
+}
+
+void PushExtended(std::uint8_t scan) {
+  kbd_push_extended(scan);
+  Trace("key");
+}
+
+void HandleKeyDown(const SDL_KeyboardEvent& key) {
+  SdlState& s = State();
+  const sdl_device::KeyAction action = sdl_device::TranslateKeyDown(key.keysym);
+  s.swallow_text = action.swallow_text;
+  switch (action.kind) {
+    case sdl_device::KeyAction::Kind::None:
+      break;
+    case sdl_device::KeyAction::Kind::Char:
+      PushChar(action.code);
+      break;
+    case sdl_device::KeyAction::Kind::Extended:
+      PushExtended(action.code);
+      break;
+    case sdl_device::KeyAction::Kind::ToggleFullscreen:
+      if (!key.repeat) sdl_device::ToggleFullscreen();
+      s.need_redraw = true;
+      break;
+    case sdl_device::KeyAction::Kind::SaveScreenshot:
+      if (!key.repeat) sdl_device::SaveScreenshot();
+      break;
+  }
+}
+
+void HandleEvent(const SDL_Event& event) {
+  SdlState& s = State();
+  switch (event.type) {
+    case SDL_QUIT:
+      s.close_requested = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          s.close_requested = true;
+          break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          sdl_device::ForgetRefreshRate();
+          s.need_redraw = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          s.need_redraw = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      sdl_device::ResetTextures();
+      s.need_redraw = true;
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      s.need_redraw = true;
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key);
+      break;
+    case SDL_KEYUP:
+      s.swallow_text = false;
+      break;
+    case SDL_TEXTINPUT:
+      // The key press before it was delivered already (Ctrl+letter, a keypad key).
+      if (s.swallow_text) {
+        s.swallow_text = false;
+        break;
+      }
+      for (char c : sdl_device::TextToCp866(event.text.text)) PushChar(static_cast<std::uint8_t>(c));
+      break;
+    default:
+      break;
+  }
+}
+
+void DrainEvents() {
+  if (!State().open) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+// A close request ends the program from inside the waiting call.
+void CheckClose() {
+  if (State().close_requested) ExitProgram(1);
+}
+
+bool Changed() {
+  const SdlState& s = State();
+  return s.open && (s.need_redraw || display_generation() != s.presented_generation);
+}
+
+bool PresentAllowed(std::uint64_t now_us) {
+  return now_us >= State().last_present_us + sdl_device::RefreshIntervalUs();
+}
+
+void Present() {
+  SdlState& s = State();
+  s.presented_generation = display_generation();
+  s.need_redraw = false;
+  s.dirty_since_us = 0;
+  sdl_device::PresentFrame();
+  s.last_present_us = NowUs();
+  Trace("present");
+}
+
+// Sleeps up to `us`, waking early for an event.
+void SleepForEvents(std::uint64_t us) {
+  SDL_Event event;
+  if (us == kForever) {
+    if (SDL_WaitEvent(&event)) HandleEvent(event);
+  } else if (us >= 2000) {
+    // Wake a little early; the rest is slept precisely below.
+    if (SDL_WaitEventTimeout(&event, static_cast<int>((us - 1000) / 1000))) HandleEvent(event);
+  } else {
+    std::this_thread::sleep_for(std::chrono::microseconds(us));
+  }
+  DrainEvents();
+}
+
+// Waits until `deadline_us` (or a key, with stop_on_key), presenting a
+// changed screen as soon as the refresh pacing allows.
+void WaitUntil(std::uint64_t deadline_us, bool stop_on_key) {
+  SdlState& s = State();
+  for (;;) {
+    CheckClose();
+    std::uint64_t now = NowUs();
+    if (Changed() && PresentAllowed(now)) {
+      Present();
+      now = NowUs();
+    }
+    if (stop_on_key && !kbd_queue_empty()) return;
+    if (now >= deadline_us) return;
+    std::uint64_t wake = deadline_us;
+    if (Changed()) wake = std::min(wake, s.last_present_us + sdl_device::RefreshIntervalUs());
+    SleepForEvents(wake == kForever ? kForever : wake - now);
+  }
+}
+
+}  // namespace
+
+namespace device {
+
+int Open() {
+  SdlState& s = State();
+  if (s.open) return grOk;
+  // Without a display SDL would quietly pick its offscreen driver: that is
+  // no screen, unless the user asked for a driver by name.
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  const bool driver_requested = requested && *requested;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "veldoransk: %s\n", SDL_GetError());
+    return grNotDetected;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver_requested && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    std::fprintf(stderr, "veldoransk: no display (only the %s video driver)\n", driver);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return grNotDetected;
+  }
+  if (!sdl_device::CreateWindow()) {
+    std::fprintf(stderr, "veldoransk: cannot open the window: %s\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return grNotDetected;
+  }
+  SDL_StartTextInput();
+  sdl_device::OpenSpeaker();
+  sdl_device::SpeakerFrequency(s.speaker_hz);
+  s.open = true;
+  s.need_redraw = true;
+  return grOk;
+}
+
+void PollInput() {
+  SdlState& s = State();
+  DrainEvents();
+  CheckClose();
+  if (!kbd_queue_empty()) {
+    s.empty_polls = 0;
+    return;
+  }
+  const std::uint64_t now = NowUs();
+  // A poll does not show a change at once: the program is usually about to
+  // draw more before it waits. A change left unshown for a refresh is shown.
+  if (Changed()) {
+    if (s.dirty_since_us == 0) {
+      s.dirty_since_us = now;
+    } else if (now - s.dirty_since_us >= sdl_device::RefreshIntervalUs() && PresentAllowed(now)) {
+      Present();
+    }
+  }
+  if (++s.empty_polls > kFreePolls) WaitUntil(NowUs() + kPollPauseUs, true);
+}
+
+void WaitForInput(int timeout_ms) {
+  SdlState& s = State();
+  s.empty_polls = 0;
+  DrainEvents();
+  const std::uint64_t deadline =
+      timeout_ms < 0 ? kForever : NowUs() + static_cast<std::uint64_t>(timeout_ms) * 1000u;
+  WaitUntil(deadline, true);
+}
+
+void Delay(int ms) {
+  SdlState& s = State();
+  s.empty_polls = 0;
+  std::uint64_t start = NowUs();
+  if (s.last_delay_end_us != 0 && start >= s.last_delay_end_us && start - s.last_delay_end_us < kDelayChainUs) {
+    start = s.last_delay_end_us;
+  }
+  const std::uint64_t end = start + static_cast<std::uint64_t>(ms > 0 ? ms : 0) * 1000u;
+  DrainEvents();
+  WaitUntil(end, false);
+  s.last_delay_end_us = end;
+}
+
+std::uint64_t NowMs() { return NowUs() / 1000u; }
+
+std::uint32_t TimeOfDaySeed() {
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  const auto mixed = static_cast<std::uint64_t>(us) * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::uint32_t>(mixed >> 32);
+}
+
+void SetSpeaker(int hz) {
+  State().speaker_hz = hz;
+  sdl_device::SpeakerFrequency(hz);
+  DrainEvents();
+}
+
+void Bell() {
+  sdl_device::SpeakerBell();
+  DrainEvents();
+}
+
+void ReportFatal(std::string_view message_utf8) {
+  if (!sdl_device::HasWindow()) return;
+  sdl_device::SpeakerFrequency(0);
+  const std::string message(message_utf8);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "veldoransk", message.c_str(), sdl_device::Window());
+}
+
+void Finish(int) {
+  SdlState& s = State();
+  sdl_device::CloseSpeaker();
+  if (s.open) {
+    SDL_StopTextInput();
+    sdl_device::DestroyWindow();
+  }
+  SDL_Quit();
+  s.open = false;
+  if (s.trace) {
+    std::fclose(s.trace);
+    s.trace = nullptr;
+  }
+}
+
+}  // namespace device
