@@ -1,0 +1,105 @@
+// The 24 items over an arbitrary answer.dat and question.dat. The input is
+// a two-byte little-endian length, that many bytes of answer.dat, and the
+// rest question.dat. After each item the texts on it must be the ones the
+// line rules give: nine answer lines in sequence, the situation lines up to
+// the terminator (at most nine kept, blanks for the rest), and the reading
+// must stay aligned across the items and end at the end of the file.
+#include <array>
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "fuzz_support.h"
+#include "platform/device/headless.h"
+#include "platform/exit.h"
+#include "platform/graphics.h"
+#include "platform/image_buffer.h"
+#include "platform/keyboard.h"
+#include "run/run_state.h"
+#include "test/item.h"
+#include "text_lines.h"
+
+namespace {
+
+constexpr int kItems = 24;
+constexpr int kItemLines = 9;
+const std::string kBlankSituation(11, ' ');
+
+// Codes 128..255 drawn as full cells, so that the drawing of every byte of
+// the texts is exercised.
+const std::array<std::uint8_t, 1024> kUpperGlyphs = [] {
+  std::array<std::uint8_t, 1024> glyphs{};
+  glyphs.fill(0xFF);
+  return glyphs;
+}();
+
+void ExpectItemTexts(const RunState& state, fuzz::ExpectedReader& answers, fuzz::ExpectedReader& questions, int item) {
+  for (int line = 1; line <= kItemLines; ++line) {
+    if (state.Item.AnswerLines[line] != answers.Read()) fuzz::Fail("item " + std::to_string(item) + ": answer line differs");
+  }
+  std::array<std::string, kItemLines> situation;
+  situation.fill(kBlankSituation);
+  int count = 0;
+  for (;;) {
+    const bool at_end = questions.AtEnd();
+    const std::string line = questions.Read();
+    if (at_end || (!line.empty() && line[0] == '!')) break;
+    if (count < kItemLines) situation[count++] = line;
+  }
+  fuzz::Check(state.SituationCount == count, "situation line count differs");
+  for (int line = 1; line <= kItemLines; ++line) {
+    if (state.Item.SituationLines[line] != situation[line - 1]) {
+      fuzz::Fail("item " + std::to_string(item) + ": situation line " + std::to_string(line) + " differs");
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::EnterScratchDirectory();
+  // One small picture for every item: this harness is about the texts.
+  IndexedImage picture{16, 4, std::vector<std::uint8_t>(64, 9)};
+  const std::vector<std::uint8_t> bytes = EncodeImageBuffer(picture);
+  for (int item = 1; item <= kItems; ++item) {
+    fuzz::WriteFile("pic" + std::to_string(item) + ".img", fuzz::AsText(bytes.data(), bytes.size()));
+  }
+  HeadlessConfigure({});
+  gr_register_driver();
+  gr_enter(kEgaDriver, kEgaHighMode, "");
+  gr_set_upper_glyphs(kUpperGlyphs.data());
+  gr_set_bk_colour(15);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return -1;
+  const std::size_t answer_size = std::min<std::size_t>(data[0] | data[1] << 8, size - 2);
+  const std::string_view answer_text = fuzz::AsText(data + 2, answer_size);
+  const std::string_view question_text = fuzz::AsText(data + 2 + answer_size, size - 2 - answer_size);
+  fuzz::WriteFile("answer.dat", answer_text);
+  fuzz::WriteFile("question.dat", question_text);
+
+  fuzz::ExpectedReader answers{fuzz::ExpectedLines(answer_text)};
+  fuzz::ExpectedReader questions{fuzz::ExpectedLines(question_text)};
+  RunState state;
+  try {
+    TextAssign(state.AnswerFile, "answer.dat");
+    TextReset(state.AnswerFile);
+    TextAssign(state.QuestionFile, "question.dat");
+    TextReset(state.QuestionFile);
+    for (int item = 1; item <= kItems; ++item) {
+      kbd_reset();
+      kbd_push_char(kKeyEnter);  // the first answer
+      RunItem(state, static_cast<std::uint8_t>(item));
+      fuzz::Check(state.Protocol[item] == kResponseCodes[0], "the confirmed answer was not stored");
+      ExpectItemTexts(state, answers, questions, item);
+    }
+    TextClose(state.AnswerFile);
+    TextClose(state.QuestionFile);
+  } catch (const ProgramExit& exit) {
+    fuzz::Fail("readable item files ended the program with code " + std::to_string(exit.code));
+  }
+  return 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// What the harnesses share: a scratch directory to work in, whole-file
+// reads and writes, and a failure that the fuzzer records as a crash.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+namespace fuzz {
+
+// A wrong result is a finding like a crash: abort, so the input is kept.
+[[noreturn]] inline void Fail(const std::string& what) {
+  std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+inline void Check(bool condition, const char* what) {
+  if (!condition) Fail(what);
+}
+
+// The program reads and writes its files in the current directory: work in
+// a fresh directory of our own (under TMPDIR), removed when the run ends.
+inline void EnterScratchDirectory() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/veld-fuzz-XXXXXX";
+  if (!::mkdtemp(pattern.data())) Fail("cannot make a scratch directory under " + pattern);
+  static std::filesystem::path directory;
+  directory = pattern;
+  std::filesystem::current_path(directory);
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::current_path("/", ignored);
+    std::filesystem::remove_all(directory, ignored);
+  });
+}
+
+inline void WriteFile(const std::string& name, std::string_view bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) Fail("cannot write " + name);
+}
+
+inline std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) Fail("cannot read " + name);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
+  return std::string_view(reinterpret_cast<const char*>(data), size);
+}
+
+}  // namespace fuzz
