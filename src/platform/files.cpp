@@ -97,9 +97,16 @@ void RequireWriting(TextFile& file) {
 }
 
 void WritePending(TextFile& file) {
+  // What is written in one request lands whole or not at all: after a failed
+  // write (a full disk) the file is cut back to where the request began, so
+  // that svod.doc never keeps half a record.
+  const off_t start = ::lseek(file.fd, 0, SEEK_CUR);
   const int result = WriteAll(file.fd, SystemPath(file.Name), file.pending);
   file.pending.clear();
-  if (result != kIoOk) FatalIoError(result, file.Name);
+  if (result != kIoOk) {
+    if (start >= 0 && ::ftruncate(file.fd, start) == 0) ::lseek(file.fd, start, SEEK_SET);
+    FatalIoError(result, file.Name);
+  }
 }
 
 }  // namespace

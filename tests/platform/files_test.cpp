@@ -1,7 +1,12 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -159,6 +164,34 @@ TEST_F(FilesTest, BinaryReadsExactlyWhatIsAsked) {
   BinaryClose(file);
   BinaryAssign(file, "pic7.img");
   EXPECT_EQ(ExitCodeOf([&] { BinaryReset(file); }), kIoFileNotFound);
+}
+
+}  // namespace
+
+namespace {
+
+// A write that the disk cannot take (here: the file size limit, as a full
+// disk would) leaves the file as it was before the request, not half written.
+TEST_F(FilesTest, AFailedWriteLeavesNoPartOfItsBytes) {
+  const std::string before = "earlier record\r\n\r\n";
+  WriteFile("svod.doc", before);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{static_cast<rlim_t>(before.size() + 10), static_cast<rlim_t>(before.size() + 10)};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    TextFile file;
+    TextAssign(file, "svod.doc");
+    TextAppend(file);
+    TextWrite(file, std::string(148, 'r'));
+    ::_exit(ExitCodeOf([&] { TextFlush(file); }).value_or(0));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kIoWriteError);
+  EXPECT_EQ(ReadFile("svod.doc"), before);
 }
 
 }  // namespace
