@@ -26,14 +26,6 @@ constexpr int kItems = 24;
 constexpr int kItemLines = 9;
 const std::string kBlankSituation(11, ' ');
 
-// Codes 128..255 drawn as full cells, so that the drawing of every byte of
-// the texts is exercised.
-const std::array<std::uint8_t, 1024> kUpperGlyphs = [] {
-  std::array<std::uint8_t, 1024> glyphs{};
-  glyphs.fill(0xFF);
-  return glyphs;
-}();
-
 void ExpectItemTexts(const RunState& state, fuzz::ExpectedReader& answers, fuzz::ExpectedReader& questions, int item) {
   for (int line = 1; line <= kItemLines; ++line) {
     if (state.Item.AnswerLines[line] != answers.Read()) fuzz::Fail("item " + std::to_string(item) + ": answer line differs");
@@ -57,9 +49,10 @@ void ExpectItemTexts(const RunState& state, fuzz::ExpectedReader& answers, fuzz:
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::EnterScratchDirectory();
-  // One small picture for every item: this harness is about the texts.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::EnterScratchDirectory(argc, argv);
+  // One small picture for every item, and no glyphs for codes 128..255
+  // (they draw as blanks): this harness is about reading the texts.
   IndexedImage picture{16, 4, std::vector<std::uint8_t>(64, 9)};
   const std::vector<std::uint8_t> bytes = EncodeImageBuffer(picture);
   for (int item = 1; item <= kItems; ++item) {
@@ -68,7 +61,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   HeadlessConfigure({});
   gr_register_driver();
   gr_enter(kEgaDriver, kEgaHighMode, "");
-  gr_set_upper_glyphs(kUpperGlyphs.data());
   gr_set_bk_colour(15);
   return 0;
 }

@@ -52,8 +52,8 @@ void ExpectDrawn(const IndexedImage& image) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::EnterScratchDirectory();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::EnterScratchDirectory(argc, argv);
   HeadlessConfigure({});
   gr_register_driver();
   gr_enter(kEgaDriver, kEgaHighMode, "");

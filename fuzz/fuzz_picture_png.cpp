@@ -11,8 +11,8 @@
 #include "platform/device/png_io.h"
 #include "platform/image_buffer.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::EnterScratchDirectory();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::EnterScratchDirectory(argc, argv);
   return 0;
 }
 

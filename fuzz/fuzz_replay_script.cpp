@@ -22,7 +22,9 @@ std::size_t ScriptLineCount(std::string_view text) {
   return count;
 }
 
-bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+// What trimming takes off the front of a line's argument, and off its end.
+bool LeadingBlank(char c) { return c == ' ' || c == '\t'; }
+bool Blank(char c) { return LeadingBlank(c) || c == '\r'; }
 
 }  // namespace
 
@@ -52,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case ScriptLine::Kind::Snap:
       case ScriptLine::Kind::Dump:
-        fuzz::Check(!line.path.empty() && !Blank(line.path.front()) && !Blank(line.path.back()) && line.keys.empty(),
+        fuzz::Check(!line.path.empty() && !LeadingBlank(line.path.front()) && !Blank(line.path.back()) && line.keys.empty(),
                     "a snapshot path is empty or untrimmed");
         break;
     }
@@ -60,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A `key` line of a name alone (blanks around it are the line's, not the
   // name's): its key, the same as the name gives.
   const std::string name(text.substr(0, std::min<std::size_t>(text.find_first_of("\r\n"), 16)));
-  if (name.empty() || Blank(name.front()) || Blank(name.back())) return 0;
+  if (name.empty() || LeadingBlank(name.front()) || Blank(name.back())) return 0;
   if (const auto key = ScriptKeyByName(name)) {
     const auto single = ParseReplayScript("key " + name + "\n", nullptr);
     fuzz::Check(single && single->size() == 1 && single->front().keys.size() == 1, "a known key name is refused");

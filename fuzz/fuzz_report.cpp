@@ -88,8 +88,8 @@ std::vector<std::string> WriteAndRead(const std::uint8_t* slots) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::EnterScratchDirectory();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::EnterScratchDirectory(argc, argv);
   fuzz::WriteFile("interpre.doc", "");
   const std::uint8_t no_slots[kSlots] = {};
   g_frame = WriteAndRead(no_slots);

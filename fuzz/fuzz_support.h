@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fuzz {
 
@@ -25,7 +26,35 @@ inline void Check(bool condition, const char* what) {
 
 // The program reads and writes its files in the current directory: work in
 // a fresh directory of our own (under TMPDIR), removed when the run ends.
-inline void EnterScratchDirectory() {
+// The fuzzer's own paths (corpora, inputs, where crash files go) are taken
+// from the directory it was started in, so they are made absolute first.
+inline void EnterScratchDirectory(int* argc, char*** argv) {
+  static std::vector<std::string> arguments;
+  static std::vector<char*> pointers;
+  const std::filesystem::path started = std::filesystem::current_path();
+  const auto absolute = [&](std::string_view path) { return (started / path).lexically_normal().string(); };
+  bool artifact_prefix = false;
+  for (int i = 0; i < *argc; ++i) {
+    std::string argument = (*argv)[i];
+    if (i > 0 && !argument.empty() && argument[0] != '-' && argument[0] != '/') {
+      argument = absolute(argument);
+    }
+    for (const std::string_view flag : {"-artifact_prefix=", "-exact_artifact_path=", "-dict="}) {
+      if (argument.rfind(flag, 0) == 0 && argument.size() > flag.size() && argument[flag.size()] != '/') {
+        // A prefix keeps its trailing slash, or its file-name part.
+        const std::string value = argument.substr(flag.size());
+        argument = std::string(flag) + (started / value).string();
+      }
+      if (argument.rfind("-artifact_prefix=", 0) == 0) artifact_prefix = true;
+    }
+    arguments.push_back(argument);
+  }
+  if (!artifact_prefix) arguments.push_back("-artifact_prefix=" + started.string() + "/");
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  *argc = static_cast<int>(arguments.size());
+  *argv = pointers.data();
+
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/veld-fuzz-XXXXXX";
   if (!::mkdtemp(pattern.data())) Fail("cannot make a scratch directory under " + pattern);

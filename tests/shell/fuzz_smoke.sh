@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses (fuzz/) with clang in BUILD_DIR/fuzz-build
 # and runs each for a few seconds from its seed corpus. Any crash, leak,
-# hang, sanitizer report or failed harness check fails the test; the inputs
-# of earlier findings stand in the seed corpora, so they are run every time.
+# hang, sanitizer report or failed harness check fails the test, and so does
+# a single allocation of more than 256 MB: no input of a few kilobytes needs
+# that. The inputs of earlier findings stand in the seed corpora, so they are
+# run every time.
 # Runs only in the plain build: the sanitizer build would repeat the same.
 set -uo pipefail
 
@@ -49,7 +51,7 @@ run_harness() {
   local name=$1 dir="$work/$1"
   mkdir -p "$dir/corpus"
   (cd "$dir" && TMPDIR="$work/tmp" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-     "$fuzz_build/fuzz/$name" -max_total_time=$seconds_per_harness -timeout=5 -rss_limit_mb=2048 \
+     "$fuzz_build/fuzz/$name" -max_total_time=$seconds_per_harness -timeout=5 -rss_limit_mb=2048 -malloc_limit_mb=256 \
      -artifact_prefix="$dir/" -print_final_stats=1 "$dir/corpus" "$source_dir/fuzz/corpus/$name" >"$dir/log" 2>&1)
 }
 
