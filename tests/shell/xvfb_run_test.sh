@@ -161,7 +161,9 @@ done
 # The end-of-subject question, answered "no" with the N key in the Russian
 # layout: т.
 wait_presented "$trace" "$keys" 10 text
-press Cyrillic_te
+# The program ends on the press, so the release may find no window.
+send_keys "$WID" Cyrillic_te 2>/dev/null || true
+xdotool keyup Cyrillic_te 2>/dev/null || true
 add "key т"
 code=
 for _ in $(seq 100); do
