@@ -78,6 +78,8 @@ std::optional<std::vector<ScriptLine>> ParseReplayScript(std::string_view text, 
       for (std::size_t pos = 0; pos < typed.size();) {
         const auto byte = Cp866FromCodepoint(NextCodepoint(typed, pos));
         if (!byte) return fail("a character of `type` has no CP866 code");
+        // A 0 in the queue would start an extended key.
+        if (*byte == 0) return fail("`type` cannot give the character 0");
         line.keys.push_back({*byte, false});
       }
       lines.push_back(std::move(line));
