@@ -12,7 +12,6 @@ namespace graphics {
 namespace {
 
 constexpr int kEmptyFill = 0;
-constexpr int kSolidFill = 1;
 constexpr int kUserFill = 12;
 
 // The built-in patterns, one byte per row from the top, bit 7 leftmost.
