@@ -70,27 +70,12 @@ press() {
 }
 add() { script+="$1"$'\n'; }
 
-# The window's picture with the letterbox cut away: the 4:3 rectangle in
-# the middle of the window.
-grab_picture() {
-  local name=$1 w h pw ph
-  grab_window "$WID" "$shots/$name-window.png"
-  read -r w h <<<"$(/usr/bin/identify -format '%w %h' "$shots/$name-window.png")"
-  if ((w * 3 > h * 4)); then
-    pw=$((h * 4 / 3)) ph=$h
-  else
-    pw=$w ph=$((w * 3 / 4))
-  fi
-  echo "${pw}x${ph}+$(((w - pw) / 2))+$(((h - ph) / 2))" >"$shots/$name.geometry"
-  /usr/bin/convert "$shots/$name-window.png" -crop "$(cat "$shots/$name.geometry")" +repage "$shots/$name.png"
-}
-
 # Title: a key typed during the melody waits in the queue and ends the
 # sparkles; the instructions follow in text mode.
 press space
 add "key Space"
 wait_presented "$trace" "$keys" 30 text
-grab_picture instructions
+grab_picture "$WID" "$shots/instructions"
 add "snap $ref/instructions.png"
 
 # The continue box: Enter takes the first button.
@@ -143,7 +128,7 @@ for item in $(seq 1 24); do
   counts[position - 1]=$((counts[position - 1] + 1))
   if [ "$item" -eq 24 ]; then
     wait_presented "$trace" "$keys" 10 graphics
-    grab_picture item24
+    grab_picture "$WID" "$shots/item24"
     add "snap $ref/item24.png"
     # A wide window: the picture stays 4:3 in the middle, black at the sides.
     presents=$(grep -c '^present ' "$trace")
@@ -151,7 +136,7 @@ for item in $(seq 1 24); do
     deadline=$((SECONDS + 10))
     while [ "$(grep -c '^present ' "$trace")" -le "$presents" ] && ((SECONDS < deadline)); do sleep 0.05; done
     sleep 0.3
-    grab_picture item24-wide
+    grab_picture "$WID" "$shots/item24-wide"
   fi
   press Return
   add "key Enter"
@@ -217,26 +202,16 @@ if [ -f "$win/report.doc" ] && ! grep -qF "$education_cp866" "$win/report.doc"; 
   fail "report.doc lacks the education typed in the Latin layout"
 fi
 
-# The window's picture against the headless snaps, scaled up as the window
-# scales them: whole factors with square pixels, then smoothly to the size.
-# (One answer highlighted on the wrong line gives an RMSE of about 0.05.)
+# The window's picture against the headless snaps.
 same_picture() {
-  local shot=$1 reference=$2 what=$3 w h kx ky rmse
+  local shot=$1 reference=$2 what=$3 rmse
   if [ ! -f "$reference" ]; then
     fail "no headless snap $reference"
     return
   fi
-  read -r w h <<<"$(/usr/bin/identify -format '%w %h' "$shot")"
-  kx=$((w / 640 > 0 ? w / 640 : 1))
-  ky=$((h / 350 > 0 ? h / 350 : 1))
-  /usr/bin/convert "$reference" -filter point -resize "$((640 * kx))x$((350 * ky))!" \
-    -filter triangle -resize "${w}x${h}!" "$shot.expected.png"
-  rmse=$(/usr/bin/compare -metric RMSE "$shot" "$shot.expected.png" null: 2>&1 |
-    sed -n 's/.*(\([0-9.e-]*\)).*/\1/p' || true)
+  rmse=$(picture_rmse "$shot" "$reference")
   echo "picture $what: RMSE ${rmse:-?} against the headless snap"
-  if ! awk -v r="$rmse" 'BEGIN{exit !(r != "" && r + 0 < 0.01)}'; then
-    fail "the window's $what picture is not the headless one (RMSE ${rmse:-?})"
-  fi
+  picture_matches "$rmse" || fail "the window's $what picture is not the headless one (RMSE ${rmse:-?})"
 }
 same_picture "$shots/instructions.png" "$ref/instructions.png" "instructions (text mode)"
 same_picture "$shots/item24.png" "$ref/item24.png" "item 24 (graphics mode)"

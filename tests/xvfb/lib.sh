@@ -87,3 +87,35 @@ send_keys() {
 grab_window() {
   /usr/bin/import -window "$1" "$2"
 }
+
+# The window's picture with the letterbox cut away (the 4:3 rectangle in the
+# middle of the window): PREFIX-window.png, PREFIX.png, PREFIX.geometry.
+grab_picture() {
+  local wid=$1 prefix=$2 w h pw ph
+  grab_window "$wid" "$prefix-window.png"
+  read -r w h <<<"$(/usr/bin/identify -format '%w %h' "$prefix-window.png")"
+  if ((w * 3 > h * 4)); then
+    pw=$((h * 4 / 3)) ph=$h
+  else
+    pw=$w ph=$((w * 3 / 4))
+  fi
+  echo "${pw}x${ph}+$(((w - pw) / 2))+$(((h - ph) / 2))" >"$prefix.geometry"
+  /usr/bin/convert "$prefix-window.png" -crop "$(cat "$prefix.geometry")" +repage "$prefix.png"
+}
+
+# The RMSE (0..1) of a window picture against a 640x350 snap scaled up as
+# the window scales it: whole factors with square pixels, then smoothly.
+# Matching pictures give about 0.002; one answer highlighted on the wrong
+# line about 0.05.
+picture_rmse() {
+  local shot=$1 reference=$2 w h kx ky
+  read -r w h <<<"$(/usr/bin/identify -format '%w %h' "$shot")"
+  kx=$((w / 640 > 0 ? w / 640 : 1))
+  ky=$((h / 350 > 0 ? h / 350 : 1))
+  /usr/bin/convert "$reference" -filter point -resize "$((640 * kx))x$((350 * ky))!" \
+    -filter triangle -resize "${w}x${h}!" "$shot.expected.png"
+  /usr/bin/compare -metric RMSE "$shot" "$shot.expected.png" null: 2>&1 |
+    sed -n 's/.*(\([0-9.e-]*\)).*/\1/p' || true
+}
+
+picture_matches() { awk -v r="$1" 'BEGIN{exit !(r != "" && r + 0 < 0.01)}'; }
