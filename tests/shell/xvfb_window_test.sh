@@ -4,7 +4,7 @@
 # toggles full screen (checked when a window manager is installed to grant
 # it); closing the window ends the program at once with exit code 1, in the
 # answer menu and in the middle of the title's melody, leaving svod.doc as it
-# was and no report.
+# was and no report; a fatal I/O error shows its message in a message box.
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
@@ -124,6 +124,11 @@ if [ -n "$WM_PID" ]; then
   send_keys "$WID" alt+Return
   sleep 0.7
   [ "$(window_size "$WID")" = "$before" ] || fail "Alt+Enter again: the window is $(window_size "$WID"), not $before"
+  kill "$WM_PID" 2>/dev/null || true
+  wait "$WM_PID" 2>/dev/null || true
+  WM_PID=
+  # The focus would revert to the pointer's root, which xdotool complains of.
+  xdotool windowfocus "$WID"
 else
   echo "NOTE: no window manager (openbox) installed: full screen not checked"
 fi
@@ -154,9 +159,38 @@ wait_exit 1
 [ "$code" = "1" ] || fail "closing the window during the melody: exit $code, expected 1 within a second"
 [ "$(cat "$dir/svod.doc")" = "$(printf 'kept\r\n')" ] || fail "svod.doc changed"
 
+# --- A fatal I/O error: its message also in a message box over the window ---
+dir=$XVFB_WORK/run3
+fixture "$dir"
+printf '440 1\r\n' >"$dir/veldmus.dat"
+rm "$dir/answer.dat"
+start_program "$dir"
+send_keys "$WID" space
+wait_presented "$dir/trace.txt" 1 20 text
+send_keys "$WID" Return a Return 1 Return b Return c Return d Return
+box=
+deadline=$((SECONDS + 10))
+while [ -z "$box" ] && ((SECONDS < deadline)); do
+  sleep 0.1
+  box=$(xwininfo -root -tree | awk '/"veldoransk"/{print $1}' | while read -r w; do
+    if [ $((w)) -ne "$WID" ]; then echo "$w"; fi
+  done | head -1)
+done
+if [ -z "$box" ]; then
+  fail "no message box for the missing answer.dat"
+else
+  grab_window "$box" "$XVFB_WORK/message-box.png"
+  # The program waits in the box until the operator confirms it.
+  kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before the message box was confirmed"
+  send_keys "$box" Return
+fi
+wait_exit 3
+[ "$code" = "2" ] || fail "a missing answer.dat: exit $code, expected 2"
+grep -q 'Ошибка ввода-вывода 2 .*answer.dat' "$dir/stderr.txt" || fail "no I/O error message on stderr"
+
 if ((failures)); then
   KEEP_WORK=1
   echo "work files kept in $XVFB_WORK"
   exit 1
 fi
-echo "PASS: Print Screen, full screen, closing the window"
+echo "PASS: Print Screen, full screen, closing the window, the fatal error box"

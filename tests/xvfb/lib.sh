@@ -8,6 +8,13 @@ XVFB_WORK=
 xvfb_cleanup() {
   if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then
     kill "$APP_PID" 2>/dev/null || true
+    # A program in a message box takes no notice of SIGTERM.
+    local i
+    for i in $(seq 40); do
+      kill -0 "$APP_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -9 "$APP_PID" 2>/dev/null || true
     wait "$APP_PID" 2>/dev/null || true
   fi
   if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
