@@ -19,13 +19,7 @@ namespace {
 
 // A clean text screen and keyboard, and the device fed with `script`.
 void Start(const std::string& script = "") {
-  std::string error;
-  auto lines = ParseReplayScript(script, &error);
-  ASSERT_TRUE(lines) << error;
-  kbd_reset();
-  HeadlessOptions options;
-  options.script = std::move(*lines);
-  HeadlessConfigure(std::move(options));
+  StartHeadless(script);
   display_set_has_screen(true);
   display_set_mode(DisplayMode::Text);
   con_reset();

@@ -128,12 +128,7 @@ TEST_F(AnswerMenu, ExactlyOneLineIsHighlighted) {
 TEST_F(AnswerMenu, WaitsForAKeyWithoutRedrawingAtFullSpeed) {
   // A second without keys: a loop that only polls would draw the highlight
   // once per millisecond of virtual time; a menu that blocks draws it once.
-  std::string error;
-  const auto script = ParseReplayScript("wait 1000\n", &error);
-  ASSERT_TRUE(script) << error;
-  HeadlessOptions options;
-  options.script = *script;
-  HeadlessConfigure(options);
+  StartHeadless("wait 1000\n");
   const std::uint64_t before = display_generation();
   EXPECT_EQ(Select(), std::optional<int>(kEndsForWantOfKeys));
   EXPECT_LT(display_generation() - before, 10u);

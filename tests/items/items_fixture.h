@@ -54,12 +54,7 @@ inline void UseKeys(const std::vector<std::string>& key_names) {
   // A pause of 2 ms: a poll that finds no key lets 1 ms pass.
   std::string text = "wait 2\n";
   for (const std::string& name : key_names) text += "key " + name + "\nwait 2\n";
-  std::string error;
-  const auto lines = ParseReplayScript(text, &error);
-  ASSERT_TRUE(lines) << error;
-  HeadlessOptions options;
-  options.script = *lines;
-  HeadlessConfigure(options);
+  StartHeadless(text);
 }
 
 using Screen = std::vector<std::uint8_t>;

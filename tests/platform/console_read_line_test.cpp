@@ -231,13 +231,7 @@ TEST_F(ReadLineTest, EndsTheProgramWhenTheKeysRunOut) {
 TEST_F(ReadLineTest, CursorBlinksWhileWaiting) {
   TempDir dir;
   const std::string a = (dir / "a.png").string(), b = (dir / "b.png").string(), c = (dir / "c.png").string();
-  std::string error;
-  const auto script = ParseReplayScript(
-      "wait 100\nsnap " + a + "\nwait 200\nsnap " + b + "\nwait 300\nsnap " + c + "\nkey Enter\n", &error);
-  ASSERT_TRUE(script) << error;
-  HeadlessOptions options;
-  options.script = *script;
-  HeadlessConfigure(options);
+  StartHeadless("wait 100\nsnap " + a + "\nwait 200\nsnap " + b + "\nwait 300\nsnap " + c + "\nkey Enter\n");
   con_text_attr(0x1E);
   con_clear();
   con_goto(30, 9);

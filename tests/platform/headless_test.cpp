@@ -16,13 +16,7 @@
 namespace {
 
 void Start(const std::string& script) {
-  std::string error;
-  auto lines = ParseReplayScript(script, &error);
-  ASSERT_TRUE(lines) << error;
-  kbd_reset();
-  HeadlessOptions options;
-  options.script = std::move(*lines);
-  HeadlessConfigure(std::move(options));
+  StartHeadless(script);
   device::Open();
 }
 

@@ -8,7 +8,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "platform/cp866.h"
+#include "platform/device/headless.h"
+#include "platform/keyboard.h"
 #include "platform/image_buffer.h"
 
 namespace fs = std::filesystem;
@@ -48,6 +52,19 @@ std::string ReadFile(const fs::path& path) {
   std::stringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+void StartHeadless(std::string_view script) {
+  std::string error;
+  auto lines = ParseReplayScript(script, &error);
+  if (!lines) {
+    ADD_FAILURE() << "malformed test script: " << error;
+    lines.emplace();
+  }
+  kbd_reset();
+  HeadlessOptions options;
+  options.script = std::move(*lines);
+  HeadlessConfigure(std::move(options));
 }
 
 namespace {

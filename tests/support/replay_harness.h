@@ -33,6 +33,10 @@ class ScopedChdir {
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);
 
+// In-process tests: an empty keyboard queue and a fresh headless device fed
+// with `script` (replay script lines); a malformed script fails the test.
+void StartHeadless(std::string_view script);
+
 struct ReplayResult {
   int exit_code = -1;
   std::string stdout_text;
