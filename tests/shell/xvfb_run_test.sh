@@ -14,19 +14,9 @@ source_dir=$(cd "$2" && pwd)
 exe=$build/veldoransk
 replay=$build/veldoransk-replay
 
-if [ ! -x "$exe" ]; then
-  echo "SKIP: $exe is not built (a build without SDL); the window tests need it"
-  exit 0
-fi
-for tool in Xvfb xdotool setxkbmap python3 /usr/bin/import /usr/bin/convert /usr/bin/compare; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is missing (scripts/setup installs it)"
-    exit 1
-  fi
-done
-
 # shellcheck source=../xvfb/lib.sh
 source "$source_dir/tests/xvfb/lib.sh"
+xvfb_require "$exe" Xvfb xdotool setxkbmap python3 /usr/bin/import /usr/bin/convert /usr/bin/compare
 XVFB_WORK=$(mktemp -d)
 trap xvfb_cleanup EXIT
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR

@@ -11,19 +11,9 @@ build=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 exe=$build/veldoransk
 replay=$build/veldoransk-replay
-if [ ! -x "$exe" ]; then
-  echo "SKIP: $exe is not built (a build without SDL); the window tests need it"
-  exit 0
-fi
-for tool in Xvfb xdotool python3 xwininfo /usr/bin/import /usr/bin/convert /usr/bin/compare; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is missing (scripts/setup installs it)"
-    exit 1
-  fi
-done
-
 # shellcheck source=../xvfb/lib.sh
 source "$source_dir/tests/xvfb/lib.sh"
+xvfb_require "$exe" Xvfb xdotool python3 xwininfo /usr/bin/import /usr/bin/convert /usr/bin/compare
 XVFB_WORK=$(mktemp -d)
 WM_PID=
 cleanup() {

@@ -5,6 +5,25 @@ XVFB_PID=
 APP_PID=
 XVFB_WORK=
 
+# A test's first step: exit 0 with SKIP when the window program is not built
+# (a build without SDL, such as the sanitizer build), fail when a tool that
+# scripts/setup installs is missing.
+xvfb_require() {
+  local exe=$1
+  shift
+  if [ ! -x "$exe" ]; then
+    echo "SKIP: $exe is not built (a build without SDL); the window tests need it"
+    exit 0
+  fi
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "FAIL: $tool is missing (scripts/setup installs it)"
+      exit 1
+    fi
+  done
+}
+
 xvfb_cleanup() {
   if [ -n "$APP_PID" ] && kill -0 "$APP_PID" 2>/dev/null; then
     kill "$APP_PID" 2>/dev/null || true
