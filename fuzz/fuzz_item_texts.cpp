@@ -16,8 +16,8 @@
 #include "platform/graphics.h"
 #include "platform/image_buffer.h"
 #include "platform/keyboard.h"
-#include "run/run_state.h"
-#include "test/item.h"
+#include "model/run_state.h"
+#include "items/item.h"
 #include "text_lines.h"
 
 namespace {
@@ -32,14 +32,13 @@ void ExpectItemTexts(const RunState& state, fuzz::ExpectedReader& answers, fuzz:
   }
   std::array<std::string, kItemLines> situation;
   situation.fill(kBlankSituation);
-  int count = 0;
+  std::size_t count = 0;
   for (;;) {
     const bool at_end = questions.AtEnd();
     const std::string line = questions.Read();
     if (at_end || (!line.empty() && line[0] == '!')) break;
     if (count < kItemLines) situation[count++] = line;
   }
-  fuzz::Check(state.SituationCount == count, "situation line count differs");
   for (int line = 1; line <= kItemLines; ++line) {
     if (state.Item.SituationLines[line] != situation[line - 1]) {
       fuzz::Fail("item " + std::to_string(item) + ": situation line " + std::to_string(line) + " differs");
@@ -76,20 +75,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ExpectedReader answers{fuzz::ExpectedLines(answer_text)};
   fuzz::ExpectedReader questions{fuzz::ExpectedLines(question_text)};
   RunState state;
+  ItemFiles files;
   try {
-    TextAssign(state.AnswerFile, "answer.dat");
-    TextReset(state.AnswerFile);
-    TextAssign(state.QuestionFile, "question.dat");
-    TextReset(state.QuestionFile);
+    OpenItemFiles(files);
     for (int item = 1; item <= kItems; ++item) {
       kbd_reset();
       kbd_push_char(kKeyEnter);  // the first answer
-      RunItem(state, static_cast<std::uint8_t>(item));
+      RunItem(state, files, static_cast<std::uint8_t>(item));
       fuzz::Check(state.Protocol[item] == kResponseCodes[0], "the confirmed answer was not stored");
       ExpectItemTexts(state, answers, questions, item);
     }
-    TextClose(state.AnswerFile);
-    TextClose(state.QuestionFile);
+    CloseItemFiles(files);
   } catch (const ProgramExit& exit) {
     fuzz::Fail("readable item files ended the program with code " + std::to_string(exit.code));
   }

@@ -16,8 +16,8 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/image_buffer.h"
-#include "run/run_state.h"
-#include "test/picture.h"
+#include "model/run_state.h"
+#include "items/picture.h"
 
 namespace {
 
@@ -64,17 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteFile("pic7.img", fuzz::AsText(data, size));
   gr_clear();
   const auto whole = size >= 4 && size < kPictureSizeLimit ? DecodeImageBuffer(data, size) : std::nullopt;
-  RunState state;
+  std::uint16_t loaded_size = 0;
   try {
-    LoadPicture(state, 7);
+    loaded_size = LoadPicture(7);
   } catch (const ProgramExit& exit) {
     if (exit.code != kIoReadError) fuzz::Fail("a picture file ended the program with code " + std::to_string(exit.code));
     fuzz::Check(!whole, "a whole picture was refused");
     return 0;
   }
   fuzz::Check(whole.has_value(), "a picture that is not whole was drawn");
-  fuzz::Check(state.PictureFileName == "pic7.img" && state.PictureSize == size, "the picture's name or size is wrong");
-  fuzz::Check(state.PictureBuffer.empty() && state.PictureBuffer.capacity() == 0, "the picture's memory is still held");
+  fuzz::Check(loaded_size == size, "the picture's size is wrong");
   ExpectDrawn(*whole);
   return 0;
 }

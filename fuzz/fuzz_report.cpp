@@ -6,6 +6,8 @@
 // library keeps its form (header numbers ascending, the first line counting
 // as a header), the lines between must be exactly the chosen paragraphs'
 // texts in slot order.
+#include <filesystem>
+#include <iterator>
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -16,7 +18,7 @@
 #include "fuzz_support.h"
 #include "output/report.h"
 #include "platform/exit.h"
-#include "run/run_state.h"
+#include "model/run_state.h"
 #include "text_lines.h"
 
 namespace {
@@ -73,16 +75,16 @@ std::optional<std::vector<Paragraph>> AscendingParagraphs(const std::vector<std:
 std::vector<std::string> WriteAndRead(const std::uint8_t* slots) {
   RunState state;
   for (std::size_t slot = 1; slot <= kSlots; ++slot) state.Slots[slot] = slots[slot - 1];
-  TextAssign(state.InterpretationFile, "interpre.doc");
-  TextAssign(state.ReportFile, "report.doc");
+  const auto open_descriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+  };
+  const auto open_before = open_descriptors();
   try {
     WriteReport(state);
   } catch (const ProgramExit& exit) {
     fuzz::Fail("a readable library ended the program with code " + std::to_string(exit.code));
   }
-  fuzz::Check(state.InterpretationFile.mode == TextFile::Mode::Closed &&
-                  state.ReportFile.mode == TextFile::Mode::Closed,
-              "a file is left open");
+  fuzz::Check(open_descriptors() == open_before, "a file is left open");
   return SplitCrLf(fuzz::ReadFile("report.doc"));
 }
 

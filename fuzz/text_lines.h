@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text_line.h"
+#include "model/text_line.h"
 
 namespace fuzz {
 

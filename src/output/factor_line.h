@@ -2,7 +2,7 @@
 // The line of the nine factor counts, the same in svod.doc and report.doc.
 #include <string>
 
-#include "run/run_state.h"
+#include "model/protocol.h"
 
 // E"=t  E=E  e=e  I"=s  I=I  i=i  M"=w  M=M  k=m, without the line end.
 std::string FactorLine(const FactorCounts& counts);

@@ -2,7 +2,7 @@
 // Lines of the interpretation library interpre.doc.
 #include <cstdint>
 
-#include "platform/text_line.h"
+#include "model/text_line.h"
 
 // A header line opens a paragraph: its first character is "!".
 bool IsHeaderLine(const TextLine& line);

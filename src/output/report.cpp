@@ -10,14 +10,21 @@
 
 namespace {
 
+// The two files of a report being written, and the library line last read
+// (a header line, or the library's first line).
+struct ReportFiles {
+  TextFile Library;
+  TextFile Report;
+  TextLine Line;
+};
+
 // Only these slots carry paragraphs into the report.
 constexpr std::size_t kReportSlots = 27;
 
 // The index value that means "no e answers, nothing to divide by".
 constexpr double kNoIndependenceIndex = 100.0;
 
-void WriteHeading(RunState& state) {
-  TextFile& report = state.ReportFile;
+void WriteHeading(const RunState& state, TextFile& report) {
   const SubjectData& subject = state.Subject;
   const ProfileTotals& totals = state.Totals;
   TextWriteLine(report, Cp866("**** Результаты тестирования по методу Велдоранска для взрослых ****"));
@@ -37,8 +44,7 @@ void WriteHeading(RunState& state) {
   TextWriteLine(report, FactorLine(state.Counts));
 }
 
-void WriteIndices(RunState& state) {
-  TextFile& report = state.ReportFile;
+void WriteIndices(const RunState& state, TextFile& report) {
   std::string independence = Cp866("                     Индекс самостоятельности равен ") +
                              std::to_string(state.Counts[kISmall]) + "/" +
                              std::to_string(state.Counts[kESmall]);
@@ -59,77 +65,80 @@ void WriteIndices(RunState& state) {
   TextWriteLine(report, Cp866("**********  ВСЕГО ХОРОШЕГО,  VELDORANSK & AUTHORS  *******************"));
 }
 
-// Reads the next library line into LineBuffer; false at the end of the
+// Reads the next library line into files.Line; false at the end of the
 // library, where nothing is read.
-bool ReadLibraryLine(RunState& state) {
-  if (TextEof(state.InterpretationFile)) return false;
-  state.LineBuffer = TextReadLine(state.InterpretationFile);
+bool ReadLibraryLine(ReportFiles& files) {
+  if (TextEof(files.Library)) return false;
+  files.Line = TextReadLine(files.Library);
   return true;
 }
 
 // Back to the library's first line, which always counts as a header.
-void RewindLibrary(RunState& state) {
-  TextClose(state.InterpretationFile);
-  TextReset(state.InterpretationFile);
-  state.LineBuffer = TextReadLine(state.InterpretationFile);
+void RewindLibrary(ReportFiles& files) {
+  TextClose(files.Library);
+  TextReset(files.Library);
+  files.Line = TextReadLine(files.Library);
 }
 
 // Reads up to the next header line; false when the library ended first.
-bool SkipToNextHeader(RunState& state) {
-  while (ReadLibraryLine(state)) {
-    if (IsHeaderLine(state.LineBuffer)) return true;
+bool SkipToNextHeader(ReportFiles& files) {
+  while (ReadLibraryLine(files)) {
+    if (IsHeaderLine(files.Line)) return true;
   }
   return false;
 }
 
 // Writes the lines up to the next header line or the end of the library.
-void CopyText(RunState& state) {
-  while (ReadLibraryLine(state)) {
-    if (IsHeaderLine(state.LineBuffer)) return;
-    TextWriteLine(state.ReportFile, state.LineBuffer);
+void CopyText(ReportFiles& files) {
+  while (ReadLibraryLine(files)) {
+    if (IsHeaderLine(files.Line)) return;
+    TextWriteLine(files.Report, files.Line);
   }
-  state.LineBuffer.clear();  // what a read past the end gives
+  files.Line.clear();  // what a read past the end gives
 }
-
-}  // namespace
 
 // A forward search with one rewind. In a well-formed library (ascending
 // numbers, every wanted one present, a closing header) this reads each line
 // at most once per pass. A damaged library must not hang the program: a copy
 // stops at the end of the file, and once the library has been rewound the
 // search only goes forward and gives the paragraph up at the end of the file.
-void CopyParagraph(RunState& state, std::uint8_t wanted) {
+void CopyParagraph(ReportFiles& files, std::uint8_t wanted) {
   bool rewound = false;
   for (;;) {
-    const std::uint8_t number = ParagraphNumber(state.LineBuffer);
+    const std::uint8_t number = ParagraphNumber(files.Line);
     if (number == wanted) {
-      CopyText(state);
+      CopyText(files);
       return;
     }
     if (number > wanted && !rewound) {
-      RewindLibrary(state);
+      RewindLibrary(files);
       rewound = true;
       continue;
     }
-    if (SkipToNextHeader(state)) continue;
+    if (SkipToNextHeader(files)) continue;
     if (rewound) {
-      state.LineBuffer.clear();
+      files.Line.clear();
       return;
     }
-    RewindLibrary(state);
+    RewindLibrary(files);
     rewound = true;
   }
 }
 
-void WriteReport(RunState& state) {
-  TextReset(state.InterpretationFile);
-  state.LineBuffer = TextReadLine(state.InterpretationFile);
-  TextRewrite(state.ReportFile);
-  WriteHeading(state);
+}  // namespace
+
+void WriteReport(const RunState& state) {
+  ReportFiles files;
+  TextAssign(files.Library, kLibraryFileName);
+  TextAssign(files.Report, kReportFileName);
+  TextReset(files.Library);
+  files.Line = TextReadLine(files.Library);
+  TextRewrite(files.Report);
+  WriteHeading(state, files.Report);
   for (std::size_t slot = 1; slot <= kReportSlots; ++slot) {
-    if (state.Slots[slot] != 0) CopyParagraph(state, state.Slots[slot]);
+    if (state.Slots[slot] != 0) CopyParagraph(files, state.Slots[slot]);
   }
-  WriteIndices(state);
-  TextClose(state.ReportFile);
-  TextClose(state.InterpretationFile);
+  WriteIndices(state, files.Report);
+  TextClose(files.Report);
+  TextClose(files.Library);
 }

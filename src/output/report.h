@@ -1,12 +1,10 @@
 #pragma once
-#include <cstdint>
+#include "model/run_state.h"
 
-#include "run/run_state.h"
+// The report of the latest subject, renamed on request at the end of a subject.
+inline constexpr const char* kReportFileName = "report.doc";
+// The interpretation library the report's paragraphs come from.
+inline constexpr const char* kLibraryFileName = "interpre.doc";
 
 // Writes report.doc with the paragraphs chosen from interpre.doc.
-void WriteReport(RunState& state);
-
-// Copies the text of paragraph `wanted` of interpre.doc into report.doc.
-// Both files are open and LineBuffer holds a header line (or the library's
-// first line); afterwards it holds the header that follows the paragraph.
-void CopyParagraph(RunState& state, std::uint8_t wanted);
+void WriteReport(const RunState& state);

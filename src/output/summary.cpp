@@ -40,12 +40,13 @@ void OpenSummary(TextFile& file) {
 
 }  // namespace
 
-void WriteSummary(RunState& state) {
-  TextAssign(state.AnswerFile, kSummaryFileName);
-  OpenSummary(state.AnswerFile);
+void WriteSummary(const RunState& state) {
+  TextFile summary;
+  TextAssign(summary, kSummaryFileName);
+  OpenSummary(summary);
   // The record goes out in one write and is forced to the disk before the
   // report is written, so a later failure cannot leave it half written.
-  TextWrite(state.AnswerFile, SummaryRecord(state));
-  TextFlush(state.AnswerFile);
-  TextClose(state.AnswerFile);
+  TextWrite(summary, SummaryRecord(state));
+  TextFlush(summary);
+  TextClose(summary);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "run/run_state.h"
+#include "model/run_state.h"
 
 // Appends the subject's four-line record to svod.doc.
-void WriteSummary(RunState& state);
+void WriteSummary(const RunState& state);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/text_line.h"
+#include "model/text_line.h"
 
 constexpr int kConsoleColumns = 80;
 constexpr int kConsoleRows = 25;

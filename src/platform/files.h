@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text_line.h"
+#include "model/text_line.h"
 
 // Error numbers of the fatal I/O check; the number is also the exit code.
 enum IoErrorNumber : int {

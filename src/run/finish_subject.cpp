@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "output/report.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
@@ -98,11 +99,15 @@ void FinishSubject(RunState& state) {
   con_text_colour(14);
   DrawBox(kRenameBox);
   ShowRenamePrompt();
-  state.PictureFileName = con_read_line();
+  const TextLine new_report_name = con_read_line();
   con_window(1, 1, kConsoleColumns, kConsoleRows);
   con_text_colour(1);
   // Taken as typed: blanks are part of the name. The rename never replaces
   // a file; a failure ends the program with the report still report.doc.
-  if (!state.PictureFileName.empty()) TextRename(state.ReportFile, state.PictureFileName);
+  if (!new_report_name.empty()) {
+    TextFile report;
+    TextAssign(report, kReportFileName);
+    TextRename(report, new_report_name);
+  }
   state.ContinueFlag = 1;
 }

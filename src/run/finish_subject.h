@@ -1,5 +1,5 @@
 #pragma once
-#include "run/run_state.h"
+#include "model/run_state.h"
 
 // Random beeps until a key is waiting; the key stays waiting.
 void BeepUntilKey();

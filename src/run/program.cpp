@@ -9,14 +9,14 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "run/finish_subject.h"
-#include "run/run_state.h"
+#include "model/run_state.h"
 #include "run/upper_glyph_table.h"
 #include "run/wait_notice.h"
 #include "scoring/interpretation.h"
 #include "scoring/tally.h"
 #include "screens/instructions.h"
 #include "screens/title.h"
-#include "test/item.h"
+#include "items/item.h"
 
 namespace {
 
@@ -42,17 +42,12 @@ void PrepareGraphics() {
 void RunSubject(RunState& state) {
   // Subject cycle, in order. Each step below is one operation of the program.
   ShowInstructions(state);
-  TextAssign(state.AnswerFile, "answer.dat");
-  TextAssign(state.QuestionFile, "question.dat");
-  TextAssign(state.InterpretationFile, "interpre.doc");
-  TextAssign(state.ReportFile, "report.doc");
-  TextReset(state.AnswerFile);
-  TextReset(state.QuestionFile);
-  for (state.ItemNumber = 1; state.ItemNumber <= 24; ++state.ItemNumber) {
-    RunItem(state, state.ItemNumber);
+  ItemFiles item_files;
+  OpenItemFiles(item_files);
+  for (state.ItemNumber = 1; state.ItemNumber <= kPictureCount; ++state.ItemNumber) {
+    RunItem(state, item_files, state.ItemNumber);
   }
-  TextClose(state.AnswerFile);
-  TextClose(state.QuestionFile);
+  CloseItemFiles(item_files);
   ShowWaitNotice();
   TallyFactors(state);
   ChooseInterpretations(state);

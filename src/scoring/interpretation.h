@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "run/run_state.h"
+#include "model/run_state.h"
 
 using LeaderCode = std::uint8_t;
 

@@ -2,7 +2,7 @@
 // Norms and slot groups the interpretation rules compare the profile with.
 #include <cstdint>
 
-#include "run/run_state.h"
+#include "model/protocol.h"
 
 struct FactorNorm {
   int raised_above;  // raised when the count is above this

@@ -1,5 +1,5 @@
 #pragma once
-#include "run/run_state.h"
+#include "model/run_state.h"
 
 // Factor counts, line and type totals, accusation sensitivity and GCR.
 void TallyFactors(RunState& state);

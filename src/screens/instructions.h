@@ -1,5 +1,5 @@
 #pragma once
-#include "run/run_state.h"
+#include "model/run_state.h"
 
 // Instruction screen, continue box (may end the run with exit code 0) and
 // the five questionnaire questions; returns in graphics mode, background white.

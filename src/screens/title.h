@@ -1,5 +1,5 @@
 #pragma once
-#include "run/run_state.h"
+#include "model/run_state.h"
 
 // The animated opening of a run: starfield, title and melody, credits block,
 // frame, spotlights and sparkles until a key.

@@ -12,6 +12,7 @@
 #include "platform/cp866.h"
 #include "platform/device/headless.h"
 #include "platform/display.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 
@@ -29,9 +30,7 @@ void Start(const std::string& script = "") {
 
 RunState SubjectWithReport() {
   WriteBytes("report.doc", "the report\r\n");
-  RunState state;
-  TextAssign(state.ReportFile, "report.doc");
-  return state;
+  return RunState{};
 }
 
 // The CP866 text on the screen from (column, row) on, as UTF-8.
@@ -119,9 +118,8 @@ TEST(FinishSubject, EveryOtherKeyGoesOnToTheRenameBox) {
     FinishSubject(state);
     EXPECT_EQ(state.ContinueFlag, 1) << int{key.code};
     EXPECT_EQ(state.LastKey, key.extended ? 0 : key.code);
-    EXPECT_EQ(state.PictureFileName, "") << "an extended key's scan code does not reach the name";
+    // An extended key's scan code does not reach the name: nothing is renamed.
     EXPECT_EQ(Background(25, 10), 5);
-    EXPECT_EQ(state.ReportFile.Name, "report.doc");
     EXPECT_EQ(ReadBytes("report.doc"), "the report\r\n");
     EXPECT_EQ(con_get_attr() & 0x0F, 1);
   }
@@ -167,8 +165,6 @@ TEST(FinishSubject, DrawsTheRenameBoxOverTheQuestionBoxAndRenames) {
   EXPECT_EQ(ScreenText(30, 9, Length(ready)), ready);
 
   EXPECT_EQ(state.ContinueFlag, 1);
-  EXPECT_EQ(state.PictureFileName, "subject1.doc");
-  EXPECT_EQ(state.ReportFile.Name, "subject1.doc");
   EXPECT_FALSE(std::filesystem::exists("report.doc"));
   EXPECT_EQ(ReadBytes("subject1.doc"), "the report\r\n");
   // The window is the whole screen again, the text colour blue.
@@ -193,7 +189,6 @@ TEST(FinishSubject, TheNameIsTakenAsTyped) {
     Start(std::string("key y\ntype ") + c.typed + "\nkey Enter\n");
     RunState state = SubjectWithReport();
     FinishSubject(state);
-    EXPECT_EQ(state.PictureFileName, Cp866(c.typed));
     EXPECT_EQ(ReadBytes(c.on_disk), "the report\r\n") << '"' << c.typed << '"';
     EXPECT_FALSE(std::filesystem::exists("report.doc"));
   }

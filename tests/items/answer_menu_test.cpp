@@ -1,4 +1,4 @@
-#include "test/answer_menu.h"
+#include "items/answer_menu.h"
 
 #include <gtest/gtest.h>
 

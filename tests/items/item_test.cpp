@@ -1,4 +1,4 @@
-#include "test/item.h"
+#include "items/item.h"
 
 #include <gtest/gtest.h>
 
@@ -53,21 +53,18 @@ class Item : public ::testing::Test {
   void SetUp() override { EnterWhiteGraphics(); }
   void TearDown() override {
     kbd_reset();
-    if (state_.AnswerFile.mode != TextFile::Mode::Closed) TextClose(state_.AnswerFile);
-    if (state_.QuestionFile.mode != TextFile::Mode::Closed) TextClose(state_.QuestionFile);
+    if (files_.Answers.mode != TextFile::Mode::Closed) TextClose(files_.Answers);
+    if (files_.Questions.mode != TextFile::Mode::Closed) TextClose(files_.Questions);
   }
   void OpenItemFiles(const std::string& answers, const std::string& questions) {
     WriteFile("answer.dat", answers);
     WriteFile("question.dat", questions);
-    TextAssign(state_.AnswerFile, "answer.dat");
-    TextAssign(state_.QuestionFile, "question.dat");
-    TextReset(state_.AnswerFile);
-    TextReset(state_.QuestionFile);
+    ::OpenItemFiles(files_);
   }
   // Runs item n with Enter waiting; returns the exit code if it ended the program.
   std::optional<int> RunConfirmed(std::uint8_t n) {
     kbd_push_char(kKeyEnter);
-    return ExitCodeOf([&] { RunItem(state_, n); });
+    return ExitCodeOf([&] { RunItem(state_, files_, n); });
   }
   // The nine situation lines as they stand in the state.
   std::vector<std::string> SituationLines() const {
@@ -79,6 +76,7 @@ class Item : public ::testing::Test {
 
   ScratchDir dir_;
   RunState state_;
+  ItemFiles files_;
 };
 
 // The lines given, then the 11-blank preset up to nine.
@@ -98,7 +96,7 @@ TEST_F(Item, ScreenShowsTextsAndPictureWhereTheLayoutPutsThem) {
 
   // No key: the menu highlights line 1 and waits.
   UseKeys({});
-  EXPECT_EQ(ExitCodeOf([&] { RunItem(state_, 1); }), std::optional<int>(120));
+  EXPECT_EQ(ExitCodeOf([&] { RunItem(state_, files_, 1); }), std::optional<int>(120));
   const Screen actual = CopyScreen();
 
   // Row by row: dark grey at x 4.., blue at x 160.., line 1 highlighted;
@@ -147,14 +145,20 @@ TEST_F(Item, SituationLinesUpToTheTerminator) {
     OpenItemFiles(Lines(Answers("First")) + Lines(Answers("Second")), c.questions);
     ASSERT_EQ(RunConfirmed(1), std::nullopt) << c.what;
     EXPECT_EQ(SituationLines(), Padded(c.first)) << c.what;
-    EXPECT_EQ(state_.SituationCount, c.first.size()) << c.what;
+    {
+      TextFile questions;
+      TextAssign(questions, "question.dat");
+      TextReset(questions);
+      ItemText item;
+      EXPECT_EQ(ReadSituationLines(questions, item), c.first.size()) << c.what;
+      TextClose(questions);
+    }
     EXPECT_TRUE(SameScreen(CopyScreen(), ExpectedScreen(c.first, Answers("First"), 0, picture))) << c.what;
 
     ASSERT_EQ(RunConfirmed(2), std::nullopt) << c.what;
     EXPECT_EQ(SituationLines(), Padded(c.second)) << c.what;
     EXPECT_TRUE(SameScreen(CopyScreen(), ExpectedScreen(c.second, Answers("Second"), 0, picture))) << c.what;
-    TextClose(state_.AnswerFile);
-    TextClose(state_.QuestionFile);
+    CloseItemFiles(files_);
   }
 }
 
@@ -191,7 +195,7 @@ TEST_F(Item, ShortAnswerFileGivesEmptyAnswers) {
     const int position = (n - 1) % 9 + 1;
     for (int i = 1; i < position; ++i) kbd_push_extended(kScanDown);
     kbd_push_char(kKeyEnter);
-    ASSERT_EQ(ExitCodeOf([&] { RunItem(state_, static_cast<std::uint8_t>(n)); }), std::nullopt) << "picture " << n;
+    ASSERT_EQ(ExitCodeOf([&] { RunItem(state_, files_, static_cast<std::uint8_t>(n)); }), std::nullopt) << "picture " << n;
     EXPECT_EQ(state_.Protocol[n], kResponseCodes[position - 1]) << "picture " << n;
     EXPECT_EQ(SituationLines()[0], "Picture " + std::to_string(n));
 
@@ -228,9 +232,7 @@ TEST_F(Item, NothingOfTheTextsIsDrawnBeforeThePicture) {
     EXPECT_EQ(AnswerLines(), Answers("Answer")) << c.what;
     EXPECT_EQ(SituationLines(), Padded({"Situation"})) << c.what;
     EXPECT_EQ(InkColours(0, 0, 639, 349), std::vector<int>{}) << c.what;
-    if (state_.PictureFile.fd >= 0) BinaryClose(state_.PictureFile);
-    TextClose(state_.AnswerFile);
-    TextClose(state_.QuestionFile);
+    CloseItemFiles(files_);
   }
 }
 
@@ -241,7 +243,7 @@ TEST_F(Item, EscLeavesTheItemOnTheScreen) {
   state_.Protocol[1] = 0;
   kbd_push_extended(kScanDown);
   kbd_push_char(kKeyEsc);
-  EXPECT_EQ(ExitCodeOf([&] { RunItem(state_, 1); }), std::optional<int>(1));
+  EXPECT_EQ(ExitCodeOf([&] { RunItem(state_, files_, 1); }), std::optional<int>(1));
   EXPECT_EQ(state_.Protocol[1], 0);
   EXPECT_EQ(display_mode(), DisplayMode::Graphics);
   EXPECT_TRUE(SameScreen(CopyScreen(), ExpectedScreen({"One", "Two"}, Answers("Answer"), 0, picture)));

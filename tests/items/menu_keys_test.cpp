@@ -1,4 +1,4 @@
-#include "test/menu_keys.h"
+#include "items/menu_keys.h"
 
 #include <gtest/gtest.h>
 

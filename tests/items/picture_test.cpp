@@ -1,4 +1,4 @@
-#include "test/picture.h"
+#include "items/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,9 @@
 
 #include "items_fixture.h"
 #include "platform/graphics.h"
+#include "platform/files.h"
 #include "platform/image_buffer.h"
+#include "support/open_files.h"
 
 namespace {
 using namespace items_test;
@@ -28,11 +30,11 @@ class Picture : public ::testing::Test {
   }
   // Loads picture n and returns the exit code, if it ended the program.
   std::optional<int> Load(std::uint8_t n) {
-    return ExitCodeOf([&] { LoadPicture(state_, n); });
+    return ExitCodeOf([&] { size_ = LoadPicture(n); });
   }
 
   ScratchDir dir_;
-  RunState state_;
+  std::uint16_t size_ = 0;  // what the last load that returned read
 };
 
 // Every pixel of the screen: the image's own inside the drawn rows, the
@@ -61,14 +63,13 @@ TEST_F(Picture, NamesHaveNoLeadingZeros) {
   for (const auto& c : cases) {
     WriteBytes(c.name, PictureBytes(8, 1));
     EXPECT_EQ(Load(c.number), std::nullopt) << c.name;
-    EXPECT_EQ(state_.PictureNumberText, std::to_string(c.number));
-    EXPECT_EQ(state_.PictureFileName, c.name);
+    EXPECT_EQ(PictureFileName(c.number), c.name);
   }
   // Only the plain name is ever tried.
   WriteBytes("pic03.img", PictureBytes(8, 1));
   WriteBytes("pic 3.img", PictureBytes(8, 1));
   EXPECT_EQ(Load(3), std::optional<int>(kIoFileNotFound));
-  EXPECT_EQ(state_.PictureFileName, "pic3.img");
+  EXPECT_EQ(PictureFileName(3), "pic3.img");
 }
 
 struct Geometry {
@@ -94,7 +95,7 @@ TEST_F(Picture, ClippedAtTheScreenEdges) {
     bytes.insert(bytes.end(), c.extra_bytes, 0xFF);
     WriteBytes("pic5.img", bytes);
     ASSERT_EQ(Load(5), std::nullopt) << c.width_px << "x" << c.height_px;
-    EXPECT_EQ(state_.PictureSize, bytes.size());
+    EXPECT_EQ(size_, bytes.size());
     if (c.rows_drawn == 0) {
       EXPECT_EQ(InkColours(0, 0, 639, 349), std::vector<int>{kUntouched}) << c.width_px << "x" << c.height_px;
     } else {
@@ -117,10 +118,9 @@ TEST_F(Picture, PaddingBitsOfARowAreNotDrawn) {
 TEST_F(Picture, NothingOfThePictureIsKept) {
   WriteBytes("pic9.img", PictureBytes(40, 30));
   gr_set_colour(5);
+  const long open_before = OpenDescriptorCount();
   ASSERT_EQ(Load(9), std::nullopt);
-  EXPECT_TRUE(state_.PictureBuffer.empty());
-  EXPECT_EQ(state_.PictureBuffer.capacity(), 0u);
-  EXPECT_EQ(state_.PictureFile.fd, -1);
+  EXPECT_EQ(OpenDescriptorCount(), open_before) << "the picture file is closed";
   EXPECT_EQ(gr_get_colour(), 5);  // graphics settings left alone
 }
 
@@ -150,8 +150,6 @@ TEST_F(Picture, DamagedFilesAreRefusedBeforeAnythingIsDrawn) {
     WriteBytes("pic12.img", c.bytes);
     EXPECT_EQ(Load(12), std::optional<int>(kIoReadError)) << c.what;
     EXPECT_EQ(InkColours(0, 0, 639, 349), std::vector<int>{kUntouched}) << c.what;
-    // A refusal ends the program without closing the file.
-    if (state_.PictureFile.fd >= 0) BinaryClose(state_.PictureFile);
   }
 }
 
@@ -162,7 +160,7 @@ TEST_F(Picture, TheLargestFileAccepted) {
   bytes.resize(65535, 0xAA);
   WriteBytes("pic4.img", bytes);
   ASSERT_EQ(Load(4), std::nullopt);
-  EXPECT_EQ(state_.PictureSize, 65535);
+  EXPECT_EQ(size_, 65535);
   EXPECT_TRUE(ShowsImage(image, 2));
 }
 

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "platform/files.h"
 #include "scratch_directory.h"
+#include "support/open_files.h"
 
 namespace {
 
@@ -41,8 +43,6 @@ RunState ExampleSubject() {
   state.AccusationSensitivity = 3 * 100 / 8.0;
   state.GroupConformity = 9 / 14.0 * 100.0;
   state.IndependenceIndex = 3.0 / 2.0;
-  TextAssign(state.InterpretationFile, "interpre.doc");
-  TextAssign(state.ReportFile, "report.doc");
   return state;
 }
 
@@ -91,6 +91,7 @@ TEST(WriteReport, WritesTheWholeReportByteForByte) {
   state.Slots[27] = 3;  // the last slot that counts
   state.Slots[28] = 2;  // not looked at
   state.Slots[30] = 1;
+  const long open_before = OpenDescriptorCount();
   WriteReport(state);
 
   std::vector<std::string> expected = kHeading;
@@ -100,8 +101,7 @@ TEST(WriteReport, WritesTheWholeReportByteForByte) {
   }
   expected.insert(expected.end(), kClosing.begin(), kClosing.end());
   EXPECT_EQ(ReadBytes("report.doc"), Cp866Lines(expected));
-  EXPECT_EQ(state.ReportFile.mode, TextFile::Mode::Closed);
-  EXPECT_EQ(state.InterpretationFile.mode, TextFile::Mode::Closed);
+  EXPECT_EQ(OpenDescriptorCount(), open_before) << "both files are closed";
 }
 
 TEST(WriteReport, LabelsUseCyrillicLineLettersAndLatinTypeLetters) {
@@ -138,9 +138,9 @@ std::vector<std::string> ParagraphText(const std::string& library, const std::ma
     ::alarm(2);
     RunState state = ExampleSubject();
     for (const auto& [slot, number] : slots) state.Slots[slot] = static_cast<std::uint8_t>(number);
+    const long open_before = OpenDescriptorCount();
     const bool returned = !ExitCodeOf([&] { WriteReport(state); });
-    const bool closed = state.ReportFile.mode == TextFile::Mode::Closed &&
-                        state.InterpretationFile.mode == TextFile::Mode::Closed;
+    const bool closed = OpenDescriptorCount() == open_before;
     ::_exit(returned && closed ? 0 : 1);
   }
   int status = 0;

@@ -10,7 +10,9 @@
 
 #include "output/report.h"
 #include "platform/cp866.h"
+#include "platform/files.h"
 #include "scratch_directory.h"
+#include "support/open_files.h"
 
 namespace {
 
@@ -35,7 +37,9 @@ const std::string kExampleRecord = Cp866(
 TEST(WriteSummary, CreatesTheFileWithOneRecordByteForByte) {
   ScratchDirectory dir;
   RunState state = ExampleSubject();
+  const long open_before = OpenDescriptorCount();
   WriteSummary(state);
+  EXPECT_EQ(OpenDescriptorCount(), open_before) << "svod.doc is closed";
   const std::string bytes = ReadBytes("svod.doc");
   EXPECT_EQ(bytes.size(), 148u);
   EXPECT_EQ(bytes, kExampleRecord);
@@ -44,8 +48,6 @@ TEST(WriteSummary, CreatesTheFileWithOneRecordByteForByte) {
   EXPECT_EQ(static_cast<std::uint8_t>(bytes[46]), 0x88);
   EXPECT_EQ(static_cast<std::uint8_t>(bytes[58]), 0x8C);
   EXPECT_NE(bytes.find("OD= 7  \x92\xA8\xAF ED= 10  \x92\xA8\xAF NP= 7\r\n"), std::string::npos);
-  EXPECT_EQ(state.AnswerFile.Name, "svod.doc");
-  EXPECT_EQ(state.AnswerFile.mode, TextFile::Mode::Closed);
 }
 
 TEST(WriteSummary, AppendsAfterWhatIsThereCuttingATextEndMarkNearTheEnd) {
@@ -127,8 +129,7 @@ TEST(WriteSummary, TheRecordIsCompleteWhenTheReportFails) {
   ScratchDirectory dir;
   WriteBytes("report.doc", "previous report\r\n");
   RunState state = ExampleSubject();
-  TextAssign(state.InterpretationFile, "interpre.doc");  // missing
-  TextAssign(state.ReportFile, "report.doc");
+  // interpre.doc is missing.
   const std::optional<int> code = ExitCodeOf([&] {
     WriteSummary(state);
     WriteReport(state);

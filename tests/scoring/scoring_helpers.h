@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "run/run_state.h"
+#include "model/run_state.h"
 
 // The nine counts in factor order: E', E, e, I', I, i, M', M, m.
 using Nine = std::array<int, 9>;

@@ -5,7 +5,7 @@
 #include "platform/display.h"
 #include "screens/ask_continue.h"
 #include "screens/instruction_texts.h"
-#include "screen_session.h"
+#include "screen_fixture.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ std::string Repeat(std::string_view utf8, int count) {
   return text;
 }
 
-class InstructionsTest : public ScreenSession {};
+class InstructionsTest : public ScreenFixture {};
 
 TEST_F(InstructionsTest, ShowsTheBoxCaptionsAndContinueBoxWithEachButtonSelected) {
   struct Case {

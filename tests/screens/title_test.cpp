@@ -8,7 +8,7 @@
 #include "platform/clock.h"
 #include "platform/device/png_io.h"
 #include "platform/sound.h"
-#include "screen_session.h"
+#include "screen_fixture.h"
 #include "screens/credits.h"
 #include "screens/title_steps.h"
 
@@ -59,10 +59,10 @@ struct Triangle {
   }
 };
 
-class TitleTest : public ScreenSession {
+class TitleTest : public ScreenFixture {
  protected:
   void SetUp() override {
-    ScreenSession::SetUp();
+    ScreenFixture::SetUp();
     EnterGraphicsMode();
   }
 

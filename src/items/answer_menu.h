@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "run/run_state.h"
+#include "model/protocol.h"
+#include "model/text_line.h"
 
 // The nine-line answer menu: Up/Down move the highlight, Enter returns the
 // position's ResponseCode, Esc ends the program with exit code 1.
-ResponseCode SelectAnswer(OneBased<TextLine, 9> lines, std::int16_t x, std::int16_t first_y);
+ResponseCode SelectAnswer(OneBased<TextLine, kItemLines> lines, std::int16_t x, std::int16_t first_y);

@@ -1,9 +1,9 @@
-#include "test/answer_menu.h"
+#include "items/answer_menu.h"
 
 #include "platform/exit.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "test/menu_keys.h"
+#include "items/menu_keys.h"
 
 namespace {
 constexpr int kPlainColour = 1;      // blue

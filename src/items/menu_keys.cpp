@@ -1,4 +1,4 @@
-#include "test/menu_keys.h"
+#include "items/menu_keys.h"
 
 namespace {
 constexpr std::uint8_t kDown = 80;  // Down arrow's scan code, also 'P'

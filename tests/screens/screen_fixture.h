@@ -41,9 +41,9 @@ inline std::string ScreenRowAttributes(int row) {
   return HexAttributes(attributes);
 }
 
-class ScreenSession : public ::testing::Test {
+class ScreenFixture : public ::testing::Test {
  protected:
-  ScreenSession() : chdir_(dir_.path()) {}
+  ScreenFixture() : chdir_(dir_.path()) {}
 
   void SetUp() override { Configure(""); }
 

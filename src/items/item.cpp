@@ -1,0 +1,67 @@
+#include "items/item.h"
+
+#include "items/answer_menu.h"
+#include "items/picture.h"
+#include "platform/files.h"
+#include "platform/graphics.h"
+
+namespace {
+constexpr int kSituationX = 4;
+constexpr int kAnswerX = 160;
+constexpr int kFirstLineY = 2;
+constexpr int kLineStepPx = 12;
+constexpr int kSituationColour = 8;  // dark grey
+constexpr int kAnswerColour = 1;     // blue
+// A line the picture does not supply: shows nothing.
+const TextLine kBlankSituation(11, ' ');
+
+bool IsTerminator(const TextLine& line) { return !line.empty() && line[0] == '!'; }
+}  // namespace
+
+void OpenItemFiles(ItemFiles& files) {
+  TextAssign(files.Answers, "answer.dat");
+  TextAssign(files.Questions, "question.dat");
+  TextReset(files.Answers);
+  TextReset(files.Questions);
+}
+
+void CloseItemFiles(ItemFiles& files) {
+  TextClose(files.Answers);
+  TextClose(files.Questions);
+}
+
+// Lines beyond the ninth are dropped, but still read, so that the next
+// picture starts at its own first line. A file that ends before the
+// terminator ends the situation text there.
+std::uint8_t ReadSituationLines(TextFile& questions, ItemText& item) {
+  std::uint8_t count = 0;
+  for (;;) {
+    const bool at_end = TextEof(questions);
+    const TextLine line = TextReadLine(questions);
+    if (at_end || IsTerminator(line)) break;
+    if (count < kItemLines) {
+      ++count;
+      item.SituationLines[count] = line;
+    }
+  }
+  return count;
+}
+
+void RunItem(RunState& state, ItemFiles& files, std::uint8_t picture_number) {
+  gr_clear();
+  for (std::size_t line = 1; line <= kItemLines; ++line) state.Item.SituationLines[line] = kBlankSituation;
+  for (std::size_t line = 1; line <= kItemLines; ++line) state.Item.AnswerLines[line] = TextReadLine(files.Answers);
+  ReadSituationLines(files.Questions, state.Item);
+
+  LoadPicture(picture_number);
+
+  for (std::size_t line = 1; line <= kItemLines; ++line) {
+    const int y = kFirstLineY + kLineStepPx * static_cast<int>(line - 1);
+    gr_set_colour(kSituationColour);
+    gr_text_xy(kSituationX, y, state.Item.SituationLines[line]);
+    gr_set_colour(kAnswerColour);
+    gr_text_xy(kAnswerX, y, state.Item.AnswerLines[line]);
+  }
+
+  state.Protocol[picture_number] = SelectAnswer(state.Item.AnswerLines, kAnswerX, kFirstLineY);
+}
