@@ -6,12 +6,14 @@
 
 #include "platform/console.h"
 #include "platform/device/headless.h"
+#include "platform/platform_state.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
 
 namespace {
 
 void BM_ComposeGraphicsFrame(benchmark::State& state) {
+  platform_reset();
   HeadlessConfigure({});
   gr_enter(kEgaDriver, kEgaHighMode, "");
   std::vector<std::uint32_t> rgb(kScreenWidthPx * kScreenHeightPx);
@@ -23,6 +25,7 @@ void BM_ComposeGraphicsFrame(benchmark::State& state) {
 BENCHMARK(BM_ComposeGraphicsFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_ComposeTextFrame(benchmark::State& state) {
+  platform_reset();
   HeadlessConfigure({});
   gr_enter(kEgaDriver, kEgaHighMode, "");
   gr_text_mode();
@@ -36,6 +39,7 @@ void BM_ComposeTextFrame(benchmark::State& state) {
 BENCHMARK(BM_ComposeTextFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_WholeScreenPatternFill(benchmark::State& state) {
+  platform_reset();
   HeadlessConfigure({});
   gr_enter(kEgaDriver, kEgaHighMode, "");
   const std::uint8_t pattern[8] = {0x57, 0x52, 0x52, 0x72, 0x52, 0x52, 0x52, 0x00};

@@ -10,6 +10,7 @@
 
 #include "platform/device/headless.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 #include "run/program.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +38,7 @@ void BM_WholeSubjectRun(benchmark::State& state) {
   const auto script = ParseReplayScript(WholeSubjectScript(), &error);
   int exit_code = 0;
   for (auto _ : state) {
-    kbd_reset();
+    platform_reset();
     HeadlessOptions options;
     options.script = *script;
     HeadlessConfigure(std::move(options));

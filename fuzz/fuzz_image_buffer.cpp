@@ -17,6 +17,7 @@
 
 #include "fuzz_support.h"
 #include "platform/device/headless.h"
+#include "platform/platform_state.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
 #include "platform/image_buffer.h"
@@ -148,6 +149,7 @@ void CheckDrawing(int x, int y, int mode, const std::uint8_t* buffer, std::size_
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  platform_reset();
   HeadlessConfigure({});
   gr_register_driver();
   gr_enter(kEgaDriver, kEgaHighMode, "");

@@ -12,6 +12,7 @@
 
 #include "fuzz_support.h"
 #include "platform/device/headless.h"
+#include "platform/platform_state.h"
 #include "platform/exit.h"
 #include "platform/graphics.h"
 #include "platform/image_buffer.h"
@@ -57,6 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   for (int item = 1; item <= kItems; ++item) {
     fuzz::WriteFile("pic" + std::to_string(item) + ".img", fuzz::AsText(bytes.data(), bytes.size()));
   }
+  platform_reset();
   HeadlessConfigure({});
   gr_register_driver();
   gr_enter(kEgaDriver, kEgaHighMode, "");

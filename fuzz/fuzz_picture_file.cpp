@@ -11,6 +11,7 @@
 
 #include "fuzz_support.h"
 #include "platform/device/headless.h"
+#include "platform/platform_state.h"
 #include "platform/display.h"
 #include "platform/exit.h"
 #include "platform/files.h"
@@ -54,6 +55,7 @@ void ExpectDrawn(const IndexedImage& image) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::EnterScratchDirectory(argc, argv);
+  platform_reset();
   HeadlessConfigure({});
   gr_register_driver();
   gr_enter(kEgaDriver, kEgaHighMode, "");

@@ -7,46 +7,13 @@
 #include "platform/cp866.h"
 #include "platform/device/device.h"
 #include "platform/display.h"
+#include "platform/platform_state.h"
 
 namespace {
 
 constexpr std::uint8_t kBlank = ' ';
-constexpr std::uint8_t kResetAttribute = 0x07;
 
-struct ConsoleState {
-  ConsoleCell cells[kConsoleRows][kConsoleColumns];
-  std::uint8_t attribute;
-  // The window and the cursor in screen coordinates; the cursor is always
-  // inside the window.
-  int left, top, right, bottom;
-  int column, row;
-  bool reading;
-  bool cursor_visible;
-};
-
-void Reset(ConsoleState& s) {
-  for (auto& line : s.cells) {
-    for (auto& cell : line) cell = {kBlank, kResetAttribute};
-  }
-  s.attribute = kResetAttribute;
-  s.left = 1;
-  s.top = 1;
-  s.right = kConsoleColumns;
-  s.bottom = kConsoleRows;
-  s.column = 1;
-  s.row = 1;
-  s.reading = false;
-  s.cursor_visible = false;
-}
-
-ConsoleState& State() {
-  static ConsoleState state = [] {
-    ConsoleState s;
-    Reset(s);
-    return s;
-  }();
-  return state;
-}
+ConsoleState& State() { return Platform().console; }
 
 ConsoleCell& Cell(int column, int row) { return State().cells[row - 1][column - 1]; }
 
@@ -194,7 +161,7 @@ void con_write_line(std::string_view text) {
 }
 
 void con_reset() {
-  Reset(State());
+  State() = ConsoleState{};
   display_touch();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/device/device.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/platform_state.h"
 
 namespace {
 
@@ -18,10 +19,7 @@ constexpr std::uint8_t kCtrlA = 1, kCtrlD = 4, kCtrlF = 6, kCtrlS = 19;
 constexpr std::uint8_t kDelete = 127;
 
 // The line typed before: Ctrl-D and Ctrl-F bring it back.
-TextLine& PreviousLine() {
-  static TextLine line;
-  return line;
-}
+TextLine& PreviousLine() { return Platform().recalled_line; }
 
 bool Printable(std::uint8_t code) { return code >= 32 && code != kDelete; }
 

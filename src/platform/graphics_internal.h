@@ -1,47 +1,16 @@
 #pragma once
-// State shared by the graphics layer's files: the screen of colour numbers
-// and the current drawing settings. Only graphics*.cpp include this.
+// What the graphics layer's files share: the screen of colour numbers and
+// the drawing settings (held in the platform state). Only graphics*.cpp
+// include this.
 #include <array>
 #include <cstdint>
 
 #include "platform/display.h"
+#include "platform/platform_state.h"
 
 namespace graphics {
 
-struct LineSettings {
-  int style = 0;               // 0 solid, 1 dotted, 2 dash-dot, 3 dashed, 4 user
-  std::uint16_t pattern = 0xFFFF;  // bit 15 first, one bit per pixel
-  int thickness = 1;           // 1 or 3
-};
-
-struct FillSettings {
-  int style = 1;  // 0 empty, 1 solid, 2..11 built-in patterns, 12 user pattern
-  int colour = 15;
-  std::array<std::uint8_t, 8> rows{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  std::array<std::uint8_t, 8> user_rows{};
-};
-
-struct TextSettings {
-  int font = 0;        // 0 bitmap, 3 Sans Serif, 4 Gothic
-  int direction = 0;   // 0 horizontal
-  int size = 1;
-  int horizontal = 0;  // 0 left, 1 centre, 2 right
-  int vertical = 2;    // 0 bottom, 1 centre, 2 top
-  // Stroked fonts: multiples of the normal width and height (size 4).
-  int scale_x_num = 1, scale_x_den = 1;
-  int scale_y_num = 1, scale_y_den = 1;
-};
-
-struct State {
-  std::array<std::uint8_t, kScreenWidthPx * kScreenHeightPx> screen{};
-  int colour = 15;
-  int bk_colour = 0;
-  int write_mode = 0;  // 0 copy, 1 XOR
-  LineSettings line;
-  FillSettings fill;
-  TextSettings text;
-  const std::uint8_t* upper_glyphs = nullptr;
-};
+using State = GraphicsState;
 
 State& state();
 

@@ -12,18 +12,9 @@
 
 namespace graphics {
 
-namespace {
-int g_result = grOk;
-bool g_driver_registered = false;
-bool g_device_open = false;
-}  // namespace
+State& state() { return Platform().graphics; }
 
-State& state() {
-  static State s;
-  return s;
-}
-
-void SetResult(int code) { g_result = code; }
+void SetResult(int code) { state().result = code; }
 
 void ResetDefaults() {
   State& s = state();
@@ -52,8 +43,8 @@ void StartGraphics() {
 // Opens the screen; gr_graph_mode reuses the one gr_enter opened.
 int OpenDevice() {
   const int opened = device::Open();
-  g_device_open = opened >= 0;
-  if (!g_device_open) {
+  state().device_open = opened >= 0;
+  if (!state().device_open) {
     display_set_has_screen(false);
     return opened;
   }
@@ -74,7 +65,7 @@ void LeaveGraphics() {
 using graphics::state;
 
 int gr_register_driver() {
-  graphics::g_driver_registered = true;
+  state().driver_registered = true;
   return kEgaDriver;
 }
 
@@ -85,7 +76,7 @@ int gr_register_font(StrokedFont font) {
 
 void gr_enter(int driver, int mode, std::string_view /*driver_path*/) {
   // The driver is built in: nothing is read from the path.
-  if (driver != kEgaDriver || !graphics::g_driver_registered) {
+  if (driver != kEgaDriver || !state().driver_registered) {
     graphics::SetResult(grInvalidDriver);
     return;
   }
@@ -103,8 +94,8 @@ void gr_enter(int driver, int mode, std::string_view /*driver_path*/) {
 }
 
 int gr_result() {
-  const int code = graphics::g_result;
-  graphics::g_result = grOk;
+  const int code = state().result;
+  state().result = grOk;
   return code;
 }
 
@@ -132,7 +123,7 @@ void gr_graph_mode(int mode) {
     graphics::SetResult(grInvalidMode);
     return;
   }
-  if (!graphics::g_device_open) {
+  if (!state().device_open) {
     const int opened = graphics::OpenDevice();
     if (opened < 0) {
       graphics::SetResult(opened);

@@ -1,20 +1,17 @@
 #include "platform/sound.h"
 
 #include "platform/device/device.h"
-
-namespace {
-int g_hz = 0;
-}
+#include "platform/platform_state.h"
 
 void snd_tone(int hz) {
   if (hz <= 18) return;
-  g_hz = hz;
+  Platform().speaker_hz = hz;
   device::SetSpeaker(hz);
 }
 
 void snd_off() {
-  g_hz = 0;
+  Platform().speaker_hz = 0;
   device::SetSpeaker(0);
 }
 
-int snd_current_hz() { return g_hz; }
+int snd_current_hz() { return Platform().speaker_hz; }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
+
+#include "platform/platform_state.h"
 
 namespace graphics {
 
@@ -98,22 +101,25 @@ std::optional<StrokedFontData> ParseJhfFont(const unsigned char* data, std::size
 }
 
 namespace {
-std::optional<StrokedFontData> g_gothic;
-std::optional<StrokedFontData> g_sans_serif;
+// The built-in fonts, parsed once; which are registered is platform state.
+const std::optional<StrokedFontData>& ParsedFont(StrokedFont font) {
+  static const std::optional<StrokedFontData> gothic = ParseJhfFont(kGothicJhf, kGothicJhfBytes);
+  static const std::optional<StrokedFontData> sans_serif = ParseJhfFont(kSansSerifJhf, kSansSerifJhfBytes);
+  return font == StrokedFont::Gothic ? gothic : sans_serif;
+}
 }  // namespace
 
 bool RegisterStrokedFont(StrokedFont font) {
-  if (font == StrokedFont::Gothic) {
-    if (!g_gothic) g_gothic = ParseJhfFont(kGothicJhf, kGothicJhfBytes);
-    return g_gothic.has_value();
-  }
-  if (!g_sans_serif) g_sans_serif = ParseJhfFont(kSansSerifJhf, kSansSerifJhfBytes);
-  return g_sans_serif.has_value();
+  const bool parsed = ParsedFont(font).has_value();
+  GraphicsState& s = Platform().graphics;
+  (font == StrokedFont::Gothic ? s.gothic_registered : s.sans_serif_registered) = parsed;
+  return parsed;
 }
 
 const StrokedFontData* RegisteredStrokedFont(int font_number) {
-  if (font_number == kGothicFont) return g_gothic ? &*g_gothic : nullptr;
-  if (font_number == kSansSerifFont) return g_sans_serif ? &*g_sans_serif : nullptr;
+  const GraphicsState& s = Platform().graphics;
+  if (font_number == kGothicFont && s.gothic_registered) return &*ParsedFont(StrokedFont::Gothic);
+  if (font_number == kSansSerifFont && s.sans_serif_registered) return &*ParsedFont(StrokedFont::SansSerif);
   return nullptr;
 }
 

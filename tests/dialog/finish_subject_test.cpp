@@ -20,10 +20,7 @@ namespace {
 
 // A clean text screen and keyboard, and the device fed with `script`.
 void Start(const std::string& script = "") {
-  StartHeadless(script);
-  display_set_has_screen(true);
-  display_set_mode(DisplayMode::Text);
-  con_reset();
+  StartTextScreen(script);
   clk_seed(12345);
   snd_off();
 }

@@ -16,6 +16,7 @@
 #include "platform/display.h"
 #include "platform/graphics.h"
 #include "run/upper_glyph_table.h"
+#include "support/fresh_platform.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ void TitlePage(int& title_width, int& title_height, int& subtitle_height) {
 }
 
 TEST(GlyphSheet, WritesEveryGlyphToLookAt) {
-  HeadlessConfigure(HeadlessOptions{});
+  StartHeadless();
   ASSERT_GE(gr_register_driver(), 0);
   ASSERT_GE(gr_register_font(StrokedFont::Gothic), 0);
   ASSERT_GE(gr_register_font(StrokedFont::SansSerif), 0);

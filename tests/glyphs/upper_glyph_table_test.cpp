@@ -9,6 +9,7 @@
 #include "platform/device/headless.h"
 #include "platform/graphics.h"
 #include "run/upper_glyph_table.h"
+#include "support/fresh_platform.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST(UpperGlyphTable, BoxDrawingLinesMeetAtTheCellEdges) {
 }
 
 TEST(UpperGlyphTable, InstallMakesTheTableTheSourceOfTheUpperCodes) {
-  HeadlessConfigure(HeadlessOptions{});
+  StartHeadless();
   gr_register_driver();
   gr_enter(kEgaDriver, kEgaHighMode, "");
   ASSERT_EQ(gr_result(), grOk);

@@ -128,7 +128,7 @@ TEST_F(AnswerMenu, ExactlyOneLineIsHighlighted) {
 TEST_F(AnswerMenu, WaitsForAKeyWithoutRedrawingAtFullSpeed) {
   // A second without keys: a loop that only polls would draw the highlight
   // once per millisecond of virtual time; a menu that blocks draws it once.
-  StartHeadless("wait 1000\n");
+  FeedScript("wait 1000\n");
   const std::uint64_t before = display_generation();
   EXPECT_EQ(Select(), std::optional<int>(kEndsForWantOfKeys));
   EXPECT_LT(display_generation() - before, 10u);

@@ -38,8 +38,7 @@ inline void WriteBytes(const std::string& name, const std::vector<std::uint8_t>&
 
 // Graphics mode as the item screens find it: defaults, white background.
 inline void EnterWhiteGraphics() {
-  HeadlessConfigure({});
-  kbd_reset();
+  StartHeadless();
   gr_register_driver();
   gr_enter(kEgaDriver, kEgaHighMode, "");
   ASSERT_EQ(gr_result(), grOk);
@@ -54,7 +53,7 @@ inline void UseKeys(const std::vector<std::string>& key_names) {
   // A pause of 2 ms: a poll that finds no key lets 1 ms pass.
   std::string text = "wait 2\n";
   for (const std::string& name : key_names) text += "key " + name + "\nwait 2\n";
-  StartHeadless(text);
+  FeedScript(text);
 }
 
 using Screen = std::vector<std::uint8_t>;

@@ -10,15 +10,12 @@
 #include "platform/device/headless.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "support/fresh_platform.h"
 
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    HeadlessConfigure(HeadlessOptions{});
-    kbd_reset();
-    display_set_has_screen(true);
-    display_set_mode(DisplayMode::Text);
-    con_reset();
+    StartTextScreen();
   }
 };
 

@@ -12,6 +12,7 @@
 #include "platform/device/png_io.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
+#include "support/fresh_platform.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST_F(ConsoleTest, TextFrameDrawsEachCellWithItsColours) {
 }
 
 TEST(ComposeFrameTest, GraphicsFrameShowsColourZeroInTheBackgroundColour) {
-  HeadlessConfigure(HeadlessOptions{});
+  StartHeadless();
   ASSERT_GE(gr_register_driver(), 0);
   gr_enter(kEgaDriver, kEgaHighMode, "");
   ASSERT_EQ(gr_result(), grOk);

@@ -131,6 +131,14 @@ TEST_F(ReadLineTest, RecallFromThePreviousLine) {
   EXPECT_EQ(ReadLine(Key{kCtrlF} + Typed("z") + kEnter), "z");
 }
 
+TEST_F(ReadLineTest, AFreshMachineHasNothingToRecallAndTextModeKeepsIt) {
+  ReadLine(Typed("first run") + kEnter);
+  con_reset();  // text mode entered anew within the same run
+  EXPECT_EQ(ReadLine(Key{kCtrlF} + kEnter), "first run");
+  StartTextScreen();  // a second run in the same process
+  EXPECT_EQ(ReadLine(Key{kCtrlF} + Typed("x") + kEnter), "x");
+}
+
 TEST_F(ReadLineTest, RecallStopsAt126Characters) {
   std::vector<Key> long_line;
   for (int i = 0; i < 126; ++i) long_line.push_back({'q'});
@@ -231,7 +239,7 @@ TEST_F(ReadLineTest, EndsTheProgramWhenTheKeysRunOut) {
 TEST_F(ReadLineTest, CursorBlinksWhileWaiting) {
   TempDir dir;
   const std::string a = (dir / "a.png").string(), b = (dir / "b.png").string(), c = (dir / "c.png").string();
-  StartHeadless("wait 100\nsnap " + a + "\nwait 200\nsnap " + b + "\nwait 300\nsnap " + c + "\nkey Enter\n");
+  FeedScript("wait 100\nsnap " + a + "\nwait 200\nsnap " + b + "\nwait 300\nsnap " + c + "\nkey Enter\n");
   con_text_attr(0x1E);
   con_clear();
   con_goto(30, 9);

@@ -9,6 +9,7 @@
 #include "platform/device/headless.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
+#include "support/fresh_platform.h"
 
 using Screen = std::vector<std::uint8_t>;
 
@@ -43,7 +44,7 @@ inline void ScatterColours() {
 class GraphicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    HeadlessConfigure(HeadlessOptions{});
+    StartHeadless();
     ASSERT_GE(gr_register_driver(), 0);
     ASSERT_EQ(gr_register_font(StrokedFont::Gothic), kGothicFont);
     ASSERT_EQ(gr_register_font(StrokedFont::SansSerif), kSansSerifFont);

@@ -63,7 +63,7 @@ TEST_F(GraphicsStateTest, NoScreenLeavesTextModeAndReportsNotDetected) {
   gr_text_mode();
   HeadlessOptions options;
   options.no_display = true;
-  HeadlessConfigure(options);
+  HeadlessConfigure(options);  // the same machine, now without a display
   gr_enter(kEgaDriver, kEgaHighMode, "");
   EXPECT_EQ(gr_result(), grNotDetected);
   EXPECT_EQ(display_mode(), DisplayMode::Text);

@@ -27,7 +27,7 @@ TEST(StartupTest, WithoutADisplayTheGraphicsErrorWaitsForEnterAndExitsWithOne) {
 }
 
 TEST(WaitNoticeTest, ShowsTheBoxWithItsShadowOnGrey) {
-  HeadlessConfigure({});
+  StartHeadless();
   gr_enter(kEgaDriver, kEgaHighMode, "");
   ShowWaitNotice();
   ASSERT_EQ(display_mode(), DisplayMode::Text);

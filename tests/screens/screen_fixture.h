@@ -45,18 +45,12 @@ class ScreenFixture : public ::testing::Test {
  protected:
   ScreenFixture() : chdir_(dir_.path()) {}
 
-  void SetUp() override { Configure(""); }
+  void SetUp() override { StartHeadless(); }
 
-  // A fresh device whose keys and waits come from a replay script.
+  // A fresh device whose keys and waits come from a replay script, and the
+  // text screen entered anew.
   void Configure(std::string_view script) {
-    std::string error;
-    std::optional<std::vector<ScriptLine>> lines = ParseReplayScript(script, &error);
-    ASSERT_TRUE(lines.has_value()) << error;
-    HeadlessOptions options;
-    options.script = std::move(*lines);
-    seed_ = options.seed;
-    HeadlessConfigure(std::move(options));
-    kbd_reset();
+    FeedScript(script);
     con_reset();
   }
 
@@ -71,7 +65,7 @@ class ScreenFixture : public ::testing::Test {
 
   TempDir dir_;
   ScopedChdir chdir_;
-  std::uint32_t seed_ = 0;
+  std::uint32_t seed_ = HeadlessOptions{}.seed;
 };
 
 // The text screen a test expects: blanks in one attribute, then texts put at

@@ -54,19 +54,6 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-void StartHeadless(std::string_view script) {
-  std::string error;
-  auto lines = ParseReplayScript(script, &error);
-  if (!lines) {
-    ADD_FAILURE() << "malformed test script: " << error;
-    lines.emplace();
-  }
-  kbd_reset();
-  HeadlessOptions options;
-  options.script = std::move(*lines);
-  HeadlessConfigure(std::move(options));
-}
-
 namespace {
 
 std::string ShellQuote(const std::string& text) {

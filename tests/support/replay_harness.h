@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/fresh_platform.h"
+
 // A fresh directory under the system's temporary folder, removed afterwards.
 class TempDir {
  public:
@@ -32,10 +34,6 @@ class ScopedChdir {
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& path);
-
-// In-process tests: an empty keyboard queue and a fresh headless device fed
-// with `script` (replay script lines); a malformed script fails the test.
-void StartHeadless(std::string_view script);
 
 struct ReplayResult {
   int exit_code = -1;

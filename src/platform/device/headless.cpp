@@ -6,14 +6,11 @@
 #include <limits>
 #include <optional>
 
-#include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/device/device.h"
-#include "platform/device/png_io.h"
-#include "platform/display.h"
-#include "platform/exit.h"
+#include "platform/device/host.h"
 #include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "platform/device/png_io.h"
 
 namespace {
 
@@ -62,9 +59,9 @@ void RunLine(const ScriptLine& line) {
     case ScriptLine::Kind::Keys:
       for (const ScriptKey& key : line.keys) {
         if (key.extended) {
-          kbd_push_extended(key.code);
+          host::PushExtendedKey(key.code);
         } else {
-          kbd_push_char(key.code);
+          host::PushKey(key.code);
         }
       }
       s.waiting_for_input = true;
@@ -92,7 +89,7 @@ void Advance(Asker asker) {
     }
     if (s.next_line >= s.options.script.size()) return;
     if (s.waiting_for_input) {
-      if (asker == Asker::Delay || !kbd_queue_empty()) return;
+      if (asker == Asker::Delay || host::KeyWaiting()) return;
       if (asker == Asker::Poll && IsSnapshot(s.options.script[s.next_line]) && !s.snapshot_deferred) {
         s.snapshot_deferred = true;
         return;
@@ -106,7 +103,7 @@ void Advance(Asker asker) {
 
 [[noreturn]] void ScriptEnded() {
   std::fprintf(stderr, "veldoransk-replay: the script has ended and the program waits for a key\n");
-  ExitProgram(kScriptEndedExit);
+  host::RequestClose(kScriptEndedExit);
 }
 
 void PassTime(std::uint64_t until_ms) {
@@ -136,7 +133,7 @@ std::string TextDump() {
   for (int row = 1; row <= kConsoleRows; ++row) {
     std::string cells;
     for (int column = 1; column <= kConsoleColumns; ++column) {
-      const std::uint8_t c = con_cell(column, row).character;
+      const std::uint8_t c = host::TextCell(column, row).character;
       cells.push_back(static_cast<char>(c == 0 ? ' ' : c));
     }
     // Control codes shown as their pictures, so that each row stays one line.
@@ -155,7 +152,7 @@ std::string TextDump() {
   static const char kHex[] = "0123456789ABCDEF";
   for (int row = 1; row <= kConsoleRows; ++row) {
     for (int column = 1; column <= kConsoleColumns; ++column) {
-      const std::uint8_t a = con_cell(column, row).attribute;
+      const std::uint8_t a = host::TextCell(column, row).attribute;
       out.push_back(kHex[a >> 4]);
       out.push_back(kHex[a & 15]);
     }
@@ -172,7 +169,7 @@ bool WriteTextDump(const std::string& path) {
 
 bool WriteScreenPng(const std::string& path) {
   std::vector<std::uint32_t> rgb(static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx);
-  ComposeFrame(rgb.data());
+  host::ComposeFrame(rgb.data());
   return WritePngRgb(path, rgb.data(), kScreenWidthPx, kScreenHeightPx);
 }
 
@@ -185,7 +182,7 @@ int Open() {
 
 void PollInput() {
   Advance(Asker::Poll);
-  if (!kbd_queue_empty()) return;
+  if (host::KeyWaiting()) return;
   if (ScriptFinished()) ScriptEnded();
   // A poll that finds no key lets 1 ms pass, so polling loops move through a `wait`.
   PassTime(State().now_ms + 1);
@@ -194,7 +191,7 @@ void PollInput() {
 void WaitForInput(int timeout_ms) {
   HeadlessState& s = State();
   Advance(Asker::Wait);
-  if (!kbd_queue_empty()) return;
+  if (host::KeyWaiting()) return;
   if (ScriptFinished()) ScriptEnded();
   // Only the end of a `wait` can bring the next key now.
   const std::uint64_t deadline = timeout_ms < 0 ? std::numeric_limits<std::uint64_t>::max()

@@ -14,11 +14,9 @@
 #include <thread>
 
 #include "platform/device/device.h"
-#include "platform/device/sdl_internal.h"
-#include "platform/display.h"
-#include "platform/exit.h"
+#include "platform/device/host.h"
 #include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "platform/device/sdl_internal.h"
 
 namespace {
 
@@ -71,18 +69,18 @@ void Trace(const char* what) {
   if (!s.trace) return;
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
   std::fprintf(s.trace, "%s %lld %llu %s\n", what, static_cast<long long>(us),
-               static_cast<unsigned long long>(display_generation()),
-               display_mode() == DisplayMode::Graphics ? "graphics" : "text");
+               static_cast<unsigned long long>(host::FrameGeneration()),
+               host::ShowsGraphics() ? "graphics" : "text");
   std::fflush(s.trace);
 }
 
 void PushChar(std::uint8_t code) {
-  kbd_push_char(code);
+  host::PushKey(code);
   Trace("key");
 }
 
 void PushExtended(std::uint8_t scan) {
-  kbd_push_extended(scan);
+  host::PushExtendedKey(scan);
   Trace("key");
 }
 
@@ -168,12 +166,12 @@ void DrainEvents() {
 
 // A close request ends the program from inside the waiting call.
 void CheckClose() {
-  if (State().close_requested) ExitProgram(1);
+  if (State().close_requested) host::RequestClose(1);
 }
 
 bool Changed() {
   const SdlState& s = State();
-  return s.open && (s.need_redraw || display_generation() != s.presented_generation);
+  return s.open && (s.need_redraw || host::FrameGeneration() != s.presented_generation);
 }
 
 bool PresentAllowed(std::uint64_t now_us) {
@@ -182,7 +180,7 @@ bool PresentAllowed(std::uint64_t now_us) {
 
 void Present() {
   SdlState& s = State();
-  s.presented_generation = display_generation();
+  s.presented_generation = host::FrameGeneration();
   s.need_redraw = false;
   s.dirty_since_us = 0;
   sdl_device::PresentFrame();
@@ -215,7 +213,7 @@ void WaitUntil(std::uint64_t deadline_us, bool stop_on_key) {
       Present();
       now = NowUs();
     }
-    if (stop_on_key && !kbd_queue_empty()) return;
+    if (stop_on_key && host::KeyWaiting()) return;
     if (now >= deadline_us) return;
     std::uint64_t wake = deadline_us;
     if (Changed()) wake = std::min(wake, s.last_present_us + sdl_device::RefreshIntervalUs());
@@ -261,7 +259,7 @@ void PollInput() {
   SdlState& s = State();
   DrainEvents();
   CheckClose();
-  if (!kbd_queue_empty()) {
+  if (host::KeyWaiting()) {
     s.empty_polls = 0;
     return;
   }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/device/png_io.h"
+#include "platform/device/host.h"
 #include "platform/device/sdl_internal.h"
-#include "platform/display.h"
 
 namespace sdl_device {
 namespace {
@@ -97,10 +97,10 @@ void UploadFrame() {
   if (SDL_LockTexture(s.picture, nullptr, &pixels, &pitch) != 0) return;
   const int row_bytes = kScreenWidthPx * 4;
   if (pitch == row_bytes) {
-    ComposeFrame(static_cast<std::uint32_t*>(pixels));
+    host::ComposeFrame(static_cast<std::uint32_t*>(pixels));
   } else {
     s.frame.resize(static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx);
-    ComposeFrame(s.frame.data());
+    host::ComposeFrame(s.frame.data());
     for (int y = 0; y < kScreenHeightPx; ++y) {
       std::memcpy(static_cast<char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
                   s.frame.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidthPx, row_bytes);
@@ -226,7 +226,7 @@ std::uint64_t RefreshIntervalUs() {
 
 void SaveScreenshot() {
   std::vector<std::uint32_t> rgb(static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx);
-  ComposeFrame(rgb.data());
+  host::ComposeFrame(rgb.data());
   // The name is claimed with O_EXCL, so an existing file is never overwritten.
   for (int number = 1; number < 100000; ++number) {
     char name[32];

@@ -1,0 +1,12 @@
+#include "platform/platform_state.h"
+
+PlatformState& Platform() {
+  static PlatformState state;
+  return state;
+}
+
+void platform_reset() {
+  const std::uint64_t generation = Platform().display.generation;
+  Platform() = PlatformState{};
+  Platform().display.generation = generation + 1;
+}
