@@ -10,6 +10,8 @@
 #include "platform/display.h"
 #include "platform/graphics.h"
 
+namespace veld {
+
 namespace {
 
 void BM_ComposeGraphicsFrame(benchmark::State& state) {
@@ -52,3 +54,5 @@ void BM_WholeScreenPatternFill(benchmark::State& state) {
 BENCHMARK(BM_WholeScreenPatternFill)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace veld

@@ -13,6 +13,8 @@
 #include "platform/platform_state.h"
 #include "run/program.h"
 
+namespace veld {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -53,3 +55,5 @@ void BM_WholeSubjectRun(benchmark::State& state) {
 BENCHMARK(BM_WholeSubjectRun)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace veld

@@ -22,6 +22,8 @@
 #include "platform/graphics.h"
 #include "platform/image_buffer.h"
 
+using namespace veld;
+
 namespace {
 
 using Screen = std::vector<std::uint8_t>;

@@ -21,6 +21,8 @@
 #include "items/item.h"
 #include "text_lines.h"
 
+using namespace veld;
+
 namespace {
 
 constexpr int kItems = 24;

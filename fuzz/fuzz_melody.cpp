@@ -14,6 +14,8 @@
 #include "fuzz_support.h"
 #include "screens/melody.h"
 
+using namespace veld;
+
 namespace {
 
 struct Word {

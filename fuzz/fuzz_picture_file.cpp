@@ -20,6 +20,8 @@
 #include "model/run_state.h"
 #include "items/picture.h"
 
+using namespace veld;
+
 namespace {
 
 constexpr int kPictureX = 200;

@@ -11,6 +11,8 @@
 #include "platform/device/png_io.h"
 #include "platform/image_buffer.h"
 
+using namespace veld;
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::EnterScratchDirectory(argc, argv);
   return 0;

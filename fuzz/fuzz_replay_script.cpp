@@ -11,6 +11,8 @@
 #include "fuzz_support.h"
 #include "platform/device/replay_script.h"
 
+using namespace veld;
+
 namespace {
 
 std::size_t ScriptLineCount(std::string_view text) {

@@ -21,6 +21,8 @@
 #include "model/run_state.h"
 #include "text_lines.h"
 
+using namespace veld;
+
 namespace {
 
 constexpr std::size_t kSlots = 30;

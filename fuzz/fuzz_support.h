@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace veld {
+
 namespace fuzz {
 
 // A wrong result is a finding like a crash: abort, so the input is kept.
@@ -85,3 +87,5 @@ inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
 }
 
 }  // namespace fuzz
+
+}  // namespace veld

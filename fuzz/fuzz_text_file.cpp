@@ -12,6 +12,8 @@
 #include "platform/exit.h"
 #include "platform/files.h"
 
+using namespace veld;
+
 namespace {
 
 constexpr char kTextEnd = 0x1A;

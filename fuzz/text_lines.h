@@ -9,6 +9,8 @@
 
 #include "model/text_line.h"
 
+namespace veld {
+
 namespace fuzz {
 
 inline std::vector<std::string> ExpectedLines(std::string_view bytes) {
@@ -43,3 +45,5 @@ struct ExpectedReader {
 };
 
 }  // namespace fuzz
+
+}  // namespace veld

@@ -5,6 +5,8 @@
 #include "platform/keyboard.h"
 #include "items/menu_keys.h"
 
+namespace veld {
+
 namespace {
 constexpr int kPlainColour = 1;      // blue
 constexpr int kHighlightColour = 13; // light magenta
@@ -29,7 +31,7 @@ ResponseCode SelectAnswer(OneBased<TextLine, 9> lines, std::int16_t x, std::int1
     const MenuStep step = MenuKeyStep(position, key);
     switch (step.action) {
       case MenuAction::Escape:
-        ExitProgram(1);
+        ExitProgram(kExitAborted);
       case MenuAction::Move:
         gr_set_colour(kPlainColour);
         gr_text_xy(x, line_y(position), lines[position]);
@@ -42,3 +44,5 @@ ResponseCode SelectAnswer(OneBased<TextLine, 9> lines, std::int16_t x, std::int1
     }
   }
 }
+
+}  // namespace veld

@@ -5,6 +5,8 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 
+namespace veld {
+
 namespace {
 constexpr int kSituationX = 4;
 constexpr int kAnswerX = 160;
@@ -19,15 +21,15 @@ bool IsTerminator(const TextLine& line) { return !line.empty() && line[0] == '!'
 }  // namespace
 
 void OpenItemFiles(ItemFiles& files) {
-  TextAssign(files.Answers, "answer.dat");
-  TextAssign(files.Questions, "question.dat");
-  TextReset(files.Answers);
-  TextReset(files.Questions);
+  TextAssign(files.answers, "answer.dat");
+  TextAssign(files.questions, "question.dat");
+  TextReset(files.answers);
+  TextReset(files.questions);
 }
 
 void CloseItemFiles(ItemFiles& files) {
-  TextClose(files.Answers);
-  TextClose(files.Questions);
+  TextClose(files.answers);
+  TextClose(files.questions);
 }
 
 // Lines beyond the ninth are dropped, but still read, so that the next
@@ -50,8 +52,8 @@ std::uint8_t ReadSituationLines(TextFile& questions, ItemText& item) {
 void RunItem(RunState& state, ItemFiles& files, std::uint8_t picture_number) {
   gr_clear();
   for (std::size_t line = 1; line <= kItemLines; ++line) state.Item.SituationLines[line] = kBlankSituation;
-  for (std::size_t line = 1; line <= kItemLines; ++line) state.Item.AnswerLines[line] = TextReadLine(files.Answers);
-  ReadSituationLines(files.Questions, state.Item);
+  for (std::size_t line = 1; line <= kItemLines; ++line) state.Item.AnswerLines[line] = TextReadLine(files.answers);
+  ReadSituationLines(files.questions, state.Item);
 
   LoadPicture(picture_number);
 
@@ -65,3 +67,5 @@ void RunItem(RunState& state, ItemFiles& files, std::uint8_t picture_number) {
 
   state.Protocol[picture_number] = SelectAnswer(state.Item.AnswerLines, kAnswerX, kFirstLineY);
 }
+
+}  // namespace veld

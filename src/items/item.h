@@ -4,10 +4,12 @@
 #include "model/run_state.h"
 #include "platform/files.h"
 
+namespace veld {
+
 // The two item files, read in step through the 24 pictures of a subject.
 struct ItemFiles {
-  TextFile Answers;
-  TextFile Questions;
+  TextFile answers;
+  TextFile questions;
 };
 
 // Opens answer.dat and question.dat at their first lines.
@@ -21,3 +23,5 @@ void RunItem(RunState& state, ItemFiles& files, std::uint8_t picture_number);
 // Reads the picture's situation lines up to and including its terminator
 // into item.SituationLines; returns how many it kept (at most nine).
 std::uint8_t ReadSituationLines(TextFile& questions, ItemText& item);
+
+}  // namespace veld

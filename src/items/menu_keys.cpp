@@ -1,5 +1,7 @@
 #include "items/menu_keys.h"
 
+namespace veld {
+
 namespace {
 constexpr std::uint8_t kDown = 80;  // Down arrow's scan code, also 'P'
 constexpr std::uint8_t kUp = 72;    // Up arrow's scan code, also 'H'
@@ -21,3 +23,5 @@ MenuStep MenuKeyStep(int position, std::uint8_t key) {
       return {MenuAction::Ignore, position};
   }
 }
+
+}  // namespace veld

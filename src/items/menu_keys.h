@@ -3,6 +3,8 @@
 // that it can be checked on its own.
 #include <cstdint>
 
+namespace veld {
+
 enum class MenuAction { Move, Confirm, Escape, Ignore };
 
 struct MenuStep {
@@ -16,3 +18,5 @@ constexpr int kMenuLines = 9;
 // code that follows the 0 of an extended key. The two are not told apart, so
 // capital P (80) and H (72) move like Down and Up.
 MenuStep MenuKeyStep(int position, std::uint8_t key);
+
+}  // namespace veld

@@ -9,6 +9,8 @@
 #include "platform/graphics.h"
 #include "platform/image_buffer.h"
 
+namespace veld {
+
 namespace {
 constexpr int kPictureX = 200;
 constexpr int kPictureY = 130;
@@ -51,3 +53,5 @@ std::uint16_t LoadPicture(std::uint8_t picture_number) {
   gr_put_image(kPictureX, kPictureY, buffer.data(), size, kCopyMode);
   return size;
 }
+
+}  // namespace veld

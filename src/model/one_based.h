@@ -2,6 +2,8 @@
 #include <array>
 #include <cstddef>
 
+namespace veld {
+
 // An array indexed from 1, as the program's tables are numbered.
 template <typename T, std::size_t N>
 struct OneBased {
@@ -10,3 +12,5 @@ struct OneBased {
   const T& operator[](std::size_t n) const { return items.at(n - 1); }
   static constexpr std::size_t size() { return N; }
 };
+
+}  // namespace veld

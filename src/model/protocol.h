@@ -6,6 +6,8 @@
 
 #include "model/one_based.h"
 
+namespace veld {
+
 constexpr int kPictureCount = 24;
 // Lines of a situation text and answers of a picture.
 constexpr int kItemLines = 9;
@@ -24,3 +26,5 @@ using ResponseProtocol = OneBased<ResponseCode, kPictureCount>;
 using FactorCounts = OneBased<std::uint8_t, 9>;   // indexed by Factor
 using ProfileTotals = OneBased<std::uint8_t, 6>;  // indexed by Total
 using InterpretationSlots = OneBased<std::uint8_t, 30>;
+
+}  // namespace veld

@@ -8,6 +8,8 @@
 #include "model/protocol.h"
 #include "model/subject.h"
 
+namespace veld {
+
 struct RunState {
   // Item texts and protocol.
   ItemText Item;
@@ -30,3 +32,5 @@ struct RunState {
   InterpretationSlots Slots;
   double IndependenceIndex = 0;
 };
+
+}  // namespace veld

@@ -5,6 +5,8 @@
 #include "model/protocol.h"
 #include "model/text_line.h"
 
+namespace veld {
+
 struct SubjectData {
   TextLine Name, YearOfBirth, Education, Sex, Date;
 };
@@ -13,3 +15,5 @@ struct ItemText {
   OneBased<TextLine, kItemLines> SituationLines;
   OneBased<TextLine, kItemLines> AnswerLines;
 };
+
+}  // namespace veld

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+namespace veld {
+
 namespace {
 
 struct FactorLabel {
@@ -34,3 +36,5 @@ std::string FactorLine(const FactorCounts& counts) {
   }
   return line;
 }
+
+}  // namespace veld

@@ -4,5 +4,9 @@
 
 #include "model/protocol.h"
 
+namespace veld {
+
 // E"=t  E=E  e=e  I"=s  I=I  i=i  M"=w  M=M  k=m, without the line end.
 std::string FactorLine(const FactorCounts& counts);
+
+}  // namespace veld

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace veld {
+
 bool IsHeaderLine(const TextLine& line) { return !line.empty() && line[0] == '!'; }
 
 std::uint8_t ParagraphNumber(const TextLine& line) {
@@ -18,3 +20,5 @@ std::uint8_t ParagraphNumber(const TextLine& line) {
   }
   return number;
 }
+
+}  // namespace veld

@@ -4,6 +4,8 @@
 
 #include "model/text_line.h"
 
+namespace veld {
+
 // A header line opens a paragraph: its first character is "!".
 bool IsHeaderLine(const TextLine& line);
 
@@ -11,3 +13,5 @@ bool IsHeaderLine(const TextLine& line);
 // a blank (or beyond the line), else both; leading blanks skipped; anything
 // that is not a number gives 0. Column 1 and 2 are not looked at.
 std::uint8_t ParagraphNumber(const TextLine& line);
+
+}  // namespace veld

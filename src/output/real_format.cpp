@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace veld {
+
 namespace {
 
 using Wide = unsigned __int128;
@@ -75,3 +77,5 @@ std::string FormatReal(double value, int width, int decimals) {
   }
   return text;
 }
+
+}  // namespace veld

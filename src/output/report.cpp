@@ -8,14 +8,16 @@
 #include "platform/cp866.h"
 #include "platform/files.h"
 
+namespace veld {
+
 namespace {
 
 // The two files of a report being written, and the library line last read
 // (a header line, or the library's first line).
 struct ReportFiles {
-  TextFile Library;
-  TextFile Report;
-  TextLine Line;
+  TextFile library;
+  TextFile report;
+  TextLine line;
 };
 
 // Only these slots carry paragraphs into the report.
@@ -65,25 +67,25 @@ void WriteIndices(const RunState& state, TextFile& report) {
   TextWriteLine(report, Cp866("**********  ВСЕГО ХОРОШЕГО,  VELDORANSK & AUTHORS  *******************"));
 }
 
-// Reads the next library line into files.Line; false at the end of the
+// Reads the next library line into files.line; false at the end of the
 // library, where nothing is read.
 bool ReadLibraryLine(ReportFiles& files) {
-  if (TextEof(files.Library)) return false;
-  files.Line = TextReadLine(files.Library);
+  if (TextEof(files.library)) return false;
+  files.line = TextReadLine(files.library);
   return true;
 }
 
 // Back to the library's first line, which always counts as a header.
 void RewindLibrary(ReportFiles& files) {
-  TextClose(files.Library);
-  TextReset(files.Library);
-  files.Line = TextReadLine(files.Library);
+  TextClose(files.library);
+  TextReset(files.library);
+  files.line = TextReadLine(files.library);
 }
 
 // Reads up to the next header line; false when the library ended first.
 bool SkipToNextHeader(ReportFiles& files) {
   while (ReadLibraryLine(files)) {
-    if (IsHeaderLine(files.Line)) return true;
+    if (IsHeaderLine(files.line)) return true;
   }
   return false;
 }
@@ -91,10 +93,10 @@ bool SkipToNextHeader(ReportFiles& files) {
 // Writes the lines up to the next header line or the end of the library.
 void CopyText(ReportFiles& files) {
   while (ReadLibraryLine(files)) {
-    if (IsHeaderLine(files.Line)) return;
-    TextWriteLine(files.Report, files.Line);
+    if (IsHeaderLine(files.line)) return;
+    TextWriteLine(files.report, files.line);
   }
-  files.Line.clear();  // what a read past the end gives
+  files.line.clear();  // what a read past the end gives
 }
 
 // A forward search with one rewind. In a well-formed library (ascending
@@ -105,7 +107,7 @@ void CopyText(ReportFiles& files) {
 void CopyParagraph(ReportFiles& files, std::uint8_t wanted) {
   bool rewound = false;
   for (;;) {
-    const std::uint8_t number = ParagraphNumber(files.Line);
+    const std::uint8_t number = ParagraphNumber(files.line);
     if (number == wanted) {
       CopyText(files);
       return;
@@ -117,7 +119,7 @@ void CopyParagraph(ReportFiles& files, std::uint8_t wanted) {
     }
     if (SkipToNextHeader(files)) continue;
     if (rewound) {
-      files.Line.clear();
+      files.line.clear();
       return;
     }
     RewindLibrary(files);
@@ -129,16 +131,18 @@ void CopyParagraph(ReportFiles& files, std::uint8_t wanted) {
 
 void WriteReport(const RunState& state) {
   ReportFiles files;
-  TextAssign(files.Library, kLibraryFileName);
-  TextAssign(files.Report, kReportFileName);
-  TextReset(files.Library);
-  files.Line = TextReadLine(files.Library);
-  TextRewrite(files.Report);
-  WriteHeading(state, files.Report);
+  TextAssign(files.library, kLibraryFileName);
+  TextAssign(files.report, kReportFileName);
+  TextReset(files.library);
+  files.line = TextReadLine(files.library);
+  TextRewrite(files.report);
+  WriteHeading(state, files.report);
   for (std::size_t slot = 1; slot <= kReportSlots; ++slot) {
     if (state.Slots[slot] != 0) CopyParagraph(files, state.Slots[slot]);
   }
-  WriteIndices(state, files.Report);
-  TextClose(files.Report);
-  TextClose(files.Library);
+  WriteIndices(state, files.report);
+  TextClose(files.report);
+  TextClose(files.library);
 }
+
+}  // namespace veld

@@ -6,6 +6,8 @@
 #include "platform/cp866.h"
 #include "platform/files.h"
 
+namespace veld {
+
 namespace {
 
 constexpr const char* kSummaryFileName = "svod.doc";
@@ -33,7 +35,7 @@ void OpenSummary(TextFile& file) {
     TextCreateNew(file);  // fails rather than truncates if it appeared meanwhile
     return;
   }
-  if (probe != kIoOk) FatalIoError(probe, file.Name);
+  if (probe != kIoOk) FatalIoError(probe, file.name);
   TextClose(file);
   TextAppend(file);
 }
@@ -50,3 +52,5 @@ void WriteSummary(const RunState& state) {
   TextFlush(summary);
   TextClose(summary);
 }
+
+}  // namespace veld

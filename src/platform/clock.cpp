@@ -3,6 +3,8 @@
 #include "platform/device/device.h"
 #include "platform/platform_state.h"
 
+namespace veld {
+
 void clk_delay(int ms) {
   if (ms > 0) device::Delay(ms);
 }
@@ -18,3 +20,5 @@ int clk_random(int n) {
   seed = seed * 134775813u + 1u;
   return static_cast<int>((static_cast<std::uint64_t>(seed) * static_cast<std::uint32_t>(n)) >> 32);
 }
+
+}  // namespace veld

@@ -2,6 +2,8 @@
 // Millisecond delays and the pseudo-random generator.
 #include <cstdint>
 
+namespace veld {
+
 // Waits ms milliseconds through the device; 0 (or less) returns at once.
 void clk_delay(int ms);
 // Seeds the generator from the time of day (the device's clock).
@@ -10,3 +12,5 @@ void clk_randomize();
 int clk_random(int n);
 // Sets the generator's state directly (tests).
 void clk_seed(std::uint32_t seed);
+
+}  // namespace veld

@@ -9,6 +9,8 @@
 #include "platform/display.h"
 #include "platform/platform_state.h"
 
+namespace veld {
+
 namespace {
 
 constexpr std::uint8_t kBlank = ' ';
@@ -173,3 +175,5 @@ ConsoleCell con_cell(int column, int row) {
 int con_cursor_column() { return State().column; }
 int con_cursor_row() { return State().row; }
 bool con_reading_line() { return State().reading; }
+
+}  // namespace veld

@@ -6,6 +6,8 @@
 
 #include "model/text_line.h"
 
+namespace veld {
+
 constexpr int kConsoleColumns = 80;
 constexpr int kConsoleRows = 25;
 
@@ -47,3 +49,5 @@ ConsoleCell con_cell(int column, int row);
 int con_cursor_column();
 int con_cursor_row();
 bool con_reading_line();
+
+}  // namespace veld

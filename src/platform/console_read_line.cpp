@@ -10,6 +10,8 @@
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
 
+namespace veld {
+
 namespace {
 
 // The cursor blinks at this half-period while the reader waits.
@@ -111,3 +113,5 @@ TextLine con_read_line() {
   PreviousLine() = line;
   return line;
 }
+
+}  // namespace veld

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace veld {
+
 namespace {
 
 // Code points of bytes 0x80..0xFF.
@@ -93,3 +95,5 @@ std::string Utf8FromCp866(std::string_view cp866) {
   }
   return out;
 }
+
+}  // namespace veld

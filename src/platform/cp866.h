@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace veld {
+
 // The Unicode code point a CP866 byte stands for (0..127 are ASCII).
 char32_t CodepointFromCp866(uint8_t byte);
 
@@ -21,3 +23,5 @@ std::string Utf8FromCp866(std::string_view cp866);
 
 // Decodes one UTF-8 sequence at text[pos], advancing pos; invalid bytes give U+FFFD.
 char32_t NextCodepoint(std::string_view text, size_t& pos);
+
+}  // namespace veld

@@ -2,13 +2,15 @@
 
 #include "platform/exit.h"
 
+namespace veld {
+
 namespace host {
 
 void PushKey(std::uint8_t code) { kbd_push_char(code); }
 void PushExtendedKey(std::uint8_t scan_code) { kbd_push_extended(scan_code); }
 bool KeyWaiting() { return !kbd_queue_empty(); }
 
-void ComposeFrame(std::uint32_t* rgb) { ::ComposeFrame(rgb); }
+void ComposeFrame(std::uint32_t* rgb) { veld::ComposeFrame(rgb); }
 std::uint64_t FrameGeneration() { return display_generation(); }
 bool ShowsGraphics() { return display_mode() == DisplayMode::Graphics; }
 ConsoleCell TextCell(int column, int row) { return con_cell(column, row); }
@@ -16,3 +18,5 @@ ConsoleCell TextCell(int column, int row) { return con_cell(column, row); }
 void RequestClose(int exit_code) { ExitProgram(exit_code); }
 
 }  // namespace host
+
+}  // namespace veld

@@ -2,6 +2,8 @@
 
 #include "platform/platform_state.h"
 
+namespace veld {
+
 namespace {
 DisplayState& State() { return Platform().display; }
 }  // namespace
@@ -15,3 +17,5 @@ bool display_has_screen() { return State().has_screen; }
 void display_set_has_screen(bool has_screen) { State().has_screen = has_screen; }
 std::uint64_t display_generation() { return State().generation; }
 void display_touch() { ++State().generation; }
+
+}  // namespace veld

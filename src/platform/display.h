@@ -2,6 +2,8 @@
 // What the one 640x350 picture shows: the graphics screen or the text screen.
 #include <cstdint>
 
+namespace veld {
+
 enum class DisplayMode { Text, Graphics };
 
 DisplayMode display_mode();
@@ -26,3 +28,5 @@ void ComposeFrame(std::uint32_t* rgb /* kScreenWidthPx * kScreenHeightPx */);
 
 // The 16 standard colours as 0xRRGGBB.
 extern const std::uint32_t kPaletteRgb[16];
+
+}  // namespace veld

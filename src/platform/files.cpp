@@ -13,6 +13,8 @@
 #include "platform/device/device.h"
 #include "platform/exit.h"
 
+namespace veld {
+
 namespace {
 
 constexpr char kTextEnd = 0x1A;
@@ -66,7 +68,7 @@ int WriteAll(int fd, const std::string& path, std::string_view bytes) {
 int OpenForReading(TextFile& file) {
   if (file.mode == TextFile::Mode::Writing) TextClose(file);
   file.mode = TextFile::Mode::Closed;
-  const std::string path = SystemPath(file.Name);
+  const std::string path = SystemPath(file.name);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return IoErrorFromErrno(errno, path);
   std::string bytes;
@@ -84,16 +86,16 @@ int OpenForReading(TextFile& file) {
 
 void OpenForWriting(TextFile& file, int flags) {
   if (file.mode != TextFile::Mode::Closed) TextClose(file);
-  const std::string path = SystemPath(file.Name);
+  const std::string path = SystemPath(file.name);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | flags, 0666);
-  if (fd < 0) FatalIoError(IoErrorFromErrno(errno, path), file.Name);
+  if (fd < 0) FatalIoError(IoErrorFromErrno(errno, path), file.name);
   file.fd = fd;
   file.pending.clear();
   file.mode = TextFile::Mode::Writing;
 }
 
 void RequireWriting(TextFile& file) {
-  if (file.mode != TextFile::Mode::Writing) FatalIoError(kIoFileNotOpen, file.Name);
+  if (file.mode != TextFile::Mode::Writing) FatalIoError(kIoFileNotOpen, file.name);
 }
 
 void WritePending(TextFile& file) {
@@ -101,11 +103,11 @@ void WritePending(TextFile& file) {
   // write (a full disk) the file is cut back to where the request began, so
   // that svod.doc never keeps half a record.
   const off_t start = ::lseek(file.fd, 0, SEEK_CUR);
-  const int result = WriteAll(file.fd, SystemPath(file.Name), file.pending);
+  const int result = WriteAll(file.fd, SystemPath(file.name), file.pending);
   file.pending.clear();
   if (result != kIoOk) {
     if (start >= 0 && ::ftruncate(file.fd, start) == 0) ::lseek(file.fd, start, SEEK_SET);
-    FatalIoError(result, file.Name);
+    FatalIoError(result, file.name);
   }
 }
 
@@ -156,12 +158,12 @@ int IoErrorFromErrno(int errno_value, const std::string& path) {
 
 void TextAssign(TextFile& file, std::string name) {
   file = TextFile{};
-  file.Name = std::move(name);
+  file.name = std::move(name);
 }
 
 void TextReset(TextFile& file) {
   const int result = OpenForReading(file);
-  if (result != kIoOk) FatalIoError(result, file.Name);
+  if (result != kIoOk) FatalIoError(result, file.name);
 }
 
 int TextProbeReset(TextFile& file) { return OpenForReading(file); }
@@ -172,24 +174,24 @@ void TextCreateNew(TextFile& file) { OpenForWriting(file, O_CREAT | O_EXCL); }
 
 void TextAppend(TextFile& file) {
   if (file.mode != TextFile::Mode::Closed) TextClose(file);
-  const std::string path = SystemPath(file.Name);
+  const std::string path = SystemPath(file.name);
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) FatalIoError(IoErrorFromErrno(errno, path), file.Name);
+  if (fd < 0) FatalIoError(IoErrorFromErrno(errno, path), file.name);
   struct stat info {};
-  if (::fstat(fd, &info) != 0) FatalIoError(IoErrorFromErrno(errno, path), file.Name);
+  if (::fstat(fd, &info) != 0) FatalIoError(IoErrorFromErrno(errno, path), file.name);
   // The text end mark, when it stands among the last 128 bytes, is cut off
   // with whatever follows it, so the new text replaces it.
   const off_t tail_start = info.st_size > 128 ? info.st_size - 128 : 0;
   char tail[128];
   const ssize_t got = ::pread(fd, tail, static_cast<std::size_t>(info.st_size - tail_start), tail_start);
-  if (got < 0) FatalIoError(IoErrorFromErrno(errno, path), file.Name);
+  if (got < 0) FatalIoError(IoErrorFromErrno(errno, path), file.name);
   for (ssize_t i = 0; i < got; ++i) {
     if (tail[i] == kTextEnd) {
-      if (::ftruncate(fd, tail_start + i) != 0) FatalIoError(IoErrorFromErrno(errno, path), file.Name);
+      if (::ftruncate(fd, tail_start + i) != 0) FatalIoError(IoErrorFromErrno(errno, path), file.name);
       break;
     }
   }
-  if (::lseek(fd, 0, SEEK_END) < 0) FatalIoError(IoErrorFromErrno(errno, path), file.Name);
+  if (::lseek(fd, 0, SEEK_END) < 0) FatalIoError(IoErrorFromErrno(errno, path), file.name);
   file.fd = fd;
   file.pending.clear();
   file.mode = TextFile::Mode::Writing;
@@ -198,7 +200,7 @@ void TextAppend(TextFile& file) {
 void TextClose(TextFile& file) {
   switch (file.mode) {
     case TextFile::Mode::Closed:
-      FatalIoError(kIoFileNotOpen, file.Name);
+      FatalIoError(kIoFileNotOpen, file.name);
     case TextFile::Mode::Reading:
       file.text.clear();
       file.position = 0;
@@ -208,7 +210,7 @@ void TextClose(TextFile& file) {
       const int fd = file.fd;
       file.fd = -1;
       file.mode = TextFile::Mode::Closed;
-      if (::close(fd) != 0) FatalIoError(kIoWriteError, file.Name);
+      if (::close(fd) != 0) FatalIoError(kIoWriteError, file.name);
       break;
     }
   }
@@ -216,7 +218,7 @@ void TextClose(TextFile& file) {
 }
 
 TextLine TextReadLine(TextFile& file) {
-  if (file.mode != TextFile::Mode::Reading) FatalIoError(kIoFileNotOpen, file.Name);
+  if (file.mode != TextFile::Mode::Reading) FatalIoError(kIoFileNotOpen, file.name);
   const std::string& text = file.text;
   std::size_t end = text.find('\r', file.position);
   if (end == std::string::npos) end = text.size();
@@ -247,12 +249,12 @@ void TextWriteLine(TextFile& file, std::string_view text) {
 void TextFlush(TextFile& file) {
   RequireWriting(file);
   WritePending(file);
-  if (::fsync(file.fd) != 0 && errno != EINVAL) FatalIoError(kIoWriteError, file.Name);
+  if (::fsync(file.fd) != 0 && errno != EINVAL) FatalIoError(kIoWriteError, file.name);
 }
 
 void TextRename(TextFile& file, const std::string& new_name) {
   if (file.mode != TextFile::Mode::Closed) TextClose(file);
-  const std::string from = SystemPath(file.Name);
+  const std::string from = SystemPath(file.name);
   const std::string to = SystemPath(new_name);
   // Never replace an existing file, not even one that appears meanwhile.
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
@@ -272,54 +274,56 @@ void TextRename(TextFile& file, const std::string& new_name) {
       // new name's directory is missing.
       int number = IoErrorFromErrno(error, to);
       if (error == ENOENT && ::access(from.c_str(), F_OK) != 0) number = kIoFileNotFound;
-      FatalIoError(number, error == ENOENT && number == kIoFileNotFound ? file.Name : new_name);
+      FatalIoError(number, error == ENOENT && number == kIoFileNotFound ? file.name : new_name);
     }
   }
-  file.Name = new_name;
+  file.name = new_name;
 }
 
 void BinaryAssign(BinaryFile& file, std::string name) {
   file = BinaryFile{};
-  file.Name = std::move(name);
+  file.name = std::move(name);
 }
 
 void BinaryReset(BinaryFile& file) {
   if (file.fd >= 0) BinaryClose(file);
-  const std::string path = SystemPath(file.Name);
+  const std::string path = SystemPath(file.name);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) FatalIoError(IoErrorFromErrno(errno, path), file.Name);
+  if (fd < 0) FatalIoError(IoErrorFromErrno(errno, path), file.name);
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(fd);
-    FatalIoError(kIoAccessDenied, file.Name);
+    FatalIoError(kIoAccessDenied, file.name);
   }
   file.fd = fd;
 }
 
 std::uint64_t BinaryFileSize(BinaryFile& file) {
-  if (file.fd < 0) FatalIoError(kIoFileNotOpen, file.Name);
+  if (file.fd < 0) FatalIoError(kIoFileNotOpen, file.name);
   struct stat info {};
-  if (::fstat(file.fd, &info) != 0) FatalIoError(IoErrorFromErrno(errno, SystemPath(file.Name)), file.Name);
+  if (::fstat(file.fd, &info) != 0) FatalIoError(IoErrorFromErrno(errno, SystemPath(file.name)), file.name);
   return static_cast<std::uint64_t>(info.st_size);
 }
 
 void BinaryRead(BinaryFile& file, std::uint8_t* buffer, std::size_t count) {
-  if (file.fd < 0) FatalIoError(kIoFileNotOpen, file.Name);
+  if (file.fd < 0) FatalIoError(kIoFileNotOpen, file.name);
   std::size_t done = 0;
   while (done < count) {
     const ssize_t got = ::read(file.fd, buffer + done, count - done);
     if (got < 0) {
       if (errno == EINTR) continue;
-      FatalIoError(IoErrorFromErrno(errno, SystemPath(file.Name)), file.Name);
+      FatalIoError(IoErrorFromErrno(errno, SystemPath(file.name)), file.name);
     }
-    if (got == 0) FatalIoError(kIoReadError, file.Name);  // shorter than it must be
+    if (got == 0) FatalIoError(kIoReadError, file.name);  // shorter than it must be
     done += static_cast<std::size_t>(got);
   }
 }
 
 void BinaryClose(BinaryFile& file) {
-  if (file.fd < 0) FatalIoError(kIoFileNotOpen, file.Name);
+  if (file.fd < 0) FatalIoError(kIoFileNotOpen, file.name);
   const int fd = file.fd;
   file.fd = -1;
-  if (::close(fd) != 0) FatalIoError(kIoReadError, file.Name);
+  if (::close(fd) != 0) FatalIoError(kIoReadError, file.name);
 }
+
+}  // namespace veld

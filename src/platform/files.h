@@ -10,6 +10,8 @@
 
 #include "model/text_line.h"
 
+namespace veld {
+
 // Error numbers of the fatal I/O check; the number is also the exit code.
 enum IoErrorNumber : int {
   kIoOk = 0,
@@ -33,7 +35,7 @@ int IoErrorFromErrno(int errno_value, const std::string& path);
 // A text-file variable: it carries a name, and is closed, open for reading
 // or open for writing.
 struct TextFile {
-  std::string Name;
+  std::string name;
   enum class Mode { Closed, Reading, Writing } mode = Mode::Closed;
   // Reading: the readable text (up to a 0x1A) and the read position.
   std::string text;
@@ -79,7 +81,7 @@ void TextRename(TextFile& file, const std::string& new_name);
 
 // A binary file variable with a record size of one byte.
 struct BinaryFile {
-  std::string Name;
+  std::string name;
   int fd = -1;
 };
 void BinaryAssign(BinaryFile& file, std::string name);
@@ -89,3 +91,5 @@ std::uint64_t BinaryFileSize(BinaryFile& file);
 // Reads exactly `count` bytes; fewer is a read error.
 void BinaryRead(BinaryFile& file, std::uint8_t* buffer, std::size_t count);
 void BinaryClose(BinaryFile& file);
+
+}  // namespace veld

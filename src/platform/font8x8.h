@@ -3,4 +3,8 @@
 // leftmost. Codes 128..255 come from the table set by gr_set_upper_glyphs.
 #include <cstdint>
 
+namespace veld {
+
 extern const std::uint8_t kFont8x8[128][8];
+
+}  // namespace veld

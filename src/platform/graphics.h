@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace veld {
+
 // Registration of the built-in display driver and stroked fonts; a negative
 // result is failure. gr_register_font returns the font's number.
 enum class StrokedFont { Gothic, SansSerif };
@@ -12,11 +14,11 @@ int gr_register_driver();
 int gr_register_font(StrokedFont font);
 
 // Result codes of gr_result.
-constexpr int grOk = 0;
-constexpr int grNotDetected = -2;    // no screen could be opened
-constexpr int grInvalidDriver = -4;  // driver not registered
-constexpr int grInvalidMode = -10;
-constexpr int grFontNotFound = -8;
+constexpr int kGrOk = 0;
+constexpr int kGrNotDetected = -2;    // no screen could be opened
+constexpr int kGrInvalidDriver = -4;  // driver not registered
+constexpr int kGrInvalidMode = -10;
+constexpr int kGrFontNotFound = -8;
 
 constexpr int kEgaDriver = 3;
 constexpr int kEgaHighMode = 1;
@@ -93,3 +95,5 @@ void gr_put_image(int x, int y, const std::uint8_t* buffer, std::size_t length, 
 
 // The screen of colour numbers, row by row (kScreenWidthPx * kScreenHeightPx).
 const std::uint8_t* gr_screen_pixels();
+
+}  // namespace veld

@@ -8,6 +8,8 @@
 #include "platform/graphics.h"
 #include "platform/graphics_internal.h"
 
+namespace veld {
+
 namespace graphics {
 namespace {
 
@@ -120,3 +122,5 @@ void gr_flood_fill(int x, int y, int border) {
   }
   display_touch();
 }
+
+}  // namespace veld

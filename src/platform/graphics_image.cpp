@@ -7,6 +7,8 @@
 #include "platform/graphics_internal.h"
 #include "platform/image_buffer.h"
 
+namespace veld {
+
 namespace {
 
 void Normalise(int& x1, int& y1, int& x2, int& y2) {
@@ -82,3 +84,5 @@ void gr_put_image(int x, int y, const std::uint8_t* buffer, std::size_t length, 
   }
   display_touch();
 }
+
+}  // namespace veld

@@ -8,6 +8,8 @@
 #include "platform/display.h"
 #include "platform/platform_state.h"
 
+namespace veld {
+
 namespace graphics {
 
 using State = GraphicsState;
@@ -39,3 +41,5 @@ void DrawThinLine(long long x1, long long y1, long long x2, long long y2, int co
 const std::uint8_t* BitmapGlyph(std::uint8_t code);
 
 }  // namespace graphics
+
+}  // namespace veld

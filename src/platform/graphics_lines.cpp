@@ -8,6 +8,8 @@
 #include "platform/graphics.h"
 #include "platform/graphics_internal.h"
 
+namespace veld {
+
 namespace graphics {
 
 namespace {
@@ -213,3 +215,5 @@ void gr_line_style(int style, unsigned pattern, int thickness) {
 void gr_write_mode(int mode) {
   if (mode == 0 || mode == 1) state().write_mode = mode;
 }
+
+}  // namespace veld

@@ -10,6 +10,8 @@
 #include "platform/graphics_internal.h"
 #include "platform/stroked_font.h"
 
+namespace veld {
+
 namespace graphics {
 
 State& state() { return Platform().graphics; }
@@ -48,7 +50,7 @@ int OpenDevice() {
     display_set_has_screen(false);
     return opened;
   }
-  return grOk;
+  return kGrOk;
 }
 
 // The text mode comes back as a mode set leaves it: a cleared text screen.
@@ -70,18 +72,18 @@ int gr_register_driver() {
 }
 
 int gr_register_font(StrokedFont font) {
-  if (!graphics::RegisterStrokedFont(font)) return grFontNotFound;
+  if (!graphics::RegisterStrokedFont(font)) return kGrFontNotFound;
   return font == StrokedFont::Gothic ? kGothicFont : kSansSerifFont;
 }
 
 void gr_enter(int driver, int mode, std::string_view /*driver_path*/) {
   // The driver is built in: nothing is read from the path.
   if (driver != kEgaDriver || !state().driver_registered) {
-    graphics::SetResult(grInvalidDriver);
+    graphics::SetResult(kGrInvalidDriver);
     return;
   }
   if (mode != kEgaHighMode) {
-    graphics::SetResult(grInvalidMode);
+    graphics::SetResult(kGrInvalidMode);
     return;
   }
   const int opened = graphics::OpenDevice();
@@ -90,12 +92,12 @@ void gr_enter(int driver, int mode, std::string_view /*driver_path*/) {
     return;
   }
   graphics::StartGraphics();
-  graphics::SetResult(grOk);
+  graphics::SetResult(kGrOk);
 }
 
 int gr_result() {
   const int code = state().result;
-  state().result = grOk;
+  state().result = kGrOk;
   return code;
 }
 
@@ -107,11 +109,11 @@ const char* gr_error_text(int code) {
   static const std::string kInvalidMode = Cp866("недопустимый графический режим");
   static const std::string kUnknown = Cp866("неизвестная ошибка");
   switch (code) {
-    case grOk: return kOk.c_str();
-    case grNotDetected: return kNotDetected.c_str();
-    case grInvalidDriver: return kInvalidDriver.c_str();
-    case grFontNotFound: return kFontNotFound.c_str();
-    case grInvalidMode: return kInvalidMode.c_str();
+    case kGrOk: return kOk.c_str();
+    case kGrNotDetected: return kNotDetected.c_str();
+    case kGrInvalidDriver: return kInvalidDriver.c_str();
+    case kGrFontNotFound: return kFontNotFound.c_str();
+    case kGrInvalidMode: return kInvalidMode.c_str();
     default: return kUnknown.c_str();
   }
 }
@@ -120,7 +122,7 @@ void gr_text_mode() { graphics::LeaveGraphics(); }
 
 void gr_graph_mode(int mode) {
   if (mode != kEgaHighMode) {
-    graphics::SetResult(grInvalidMode);
+    graphics::SetResult(kGrInvalidMode);
     return;
   }
   if (!state().device_open) {
@@ -160,3 +162,5 @@ void gr_put_pixel(int x, int y, int colour) {
 int gr_get_pixel(int x, int y) { return graphics::OnScreen(x, y) ? graphics::Pixel(x, y) : 0; }
 
 const std::uint8_t* gr_screen_pixels() { return state().screen.data(); }
+
+}  // namespace veld

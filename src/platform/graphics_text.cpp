@@ -9,6 +9,8 @@
 #include "platform/graphics_internal.h"
 #include "platform/stroked_font.h"
 
+namespace veld {
+
 namespace graphics {
 
 const std::uint8_t* BitmapGlyph(std::uint8_t code) {
@@ -117,7 +119,7 @@ void gr_text_style(int font, int direction, int size) {
     text.font = font;
   } else {
     // Only the built-in fonts exist; the bitmap font stands in.
-    graphics::SetResult(grFontNotFound);
+    graphics::SetResult(kGrFontNotFound);
     text.font = kBitmapFont;
   }
   text.size = std::clamp(size, 1, 10);
@@ -170,3 +172,5 @@ void gr_text_xy(int x, int y, std::string_view text) {
 }
 
 void gr_set_upper_glyphs(const std::uint8_t* table) { state().upper_glyphs = table; }
+
+}  // namespace veld

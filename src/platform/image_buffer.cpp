@@ -1,5 +1,7 @@
 #include "platform/image_buffer.h"
 
+namespace veld {
+
 std::optional<ImageHeader> ReadImageHeader(const std::uint8_t* buffer, std::size_t length) {
   if (length < 4) return std::nullopt;
   const int width = (buffer[0] | buffer[1] << 8) + 1;
@@ -43,3 +45,5 @@ std::optional<IndexedImage> DecodeImageBuffer(const std::uint8_t* buffer, std::s
   }
   return image;
 }
+
+}  // namespace veld

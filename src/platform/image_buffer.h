@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+namespace veld {
+
 struct IndexedImage {
   int width_px = 0;
   int height_px = 0;
@@ -32,3 +34,5 @@ std::optional<ImageHeader> ReadImageHeader(const std::uint8_t* buffer, std::size
 std::vector<std::uint8_t> EncodeImageBuffer(const IndexedImage& image);
 // Decodes a buffer; nothing when it is shorter than its header announces.
 std::optional<IndexedImage> DecodeImageBuffer(const std::uint8_t* buffer, std::size_t length);
+
+}  // namespace veld

@@ -3,6 +3,8 @@
 #include "platform/device/device.h"
 #include "platform/platform_state.h"
 
+namespace veld {
+
 namespace {
 std::deque<std::uint8_t>& Queue() { return Platform().keyboard.queue; }
 }  // namespace
@@ -36,3 +38,5 @@ std::uint8_t kbd_read() {
 }
 
 bool kbd_scan_code_pending() { return Platform().keyboard.scan_pending; }
+
+}  // namespace veld

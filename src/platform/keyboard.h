@@ -3,6 +3,8 @@
 // scan code of an extended key.
 #include <cstdint>
 
+namespace veld {
+
 // True when a key is waiting; the key stays waiting.
 bool kbd_pressed();
 // Waits for and takes one key; an extended key gives 0 and, at the next
@@ -26,3 +28,5 @@ constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight 
                        kScanIns = 82, kScanDel = 83, kScanF1 = 59, kScanF10 = 68,
                        kScanF11 = 133, kScanF12 = 134;
 constexpr std::uint8_t kKeyEnter = 13, kKeyEsc = 27, kKeyBackspace = 8, kKeyTab = 9;
+
+}  // namespace veld

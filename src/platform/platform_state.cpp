@@ -1,5 +1,7 @@
 #include "platform/platform_state.h"
 
+namespace veld {
+
 PlatformState& Platform() {
   static PlatformState state;
   return state;
@@ -10,3 +12,5 @@ void platform_reset() {
   Platform() = PlatformState{};
   Platform().display.generation = generation + 1;
 }
+
+}  // namespace veld

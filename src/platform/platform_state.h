@@ -13,6 +13,8 @@
 #include "platform/display.h"
 #include "platform/graphics.h"
 
+namespace veld {
+
 struct DisplayState {
   DisplayMode mode = DisplayMode::Text;
   bool has_screen = false;
@@ -54,7 +56,7 @@ struct GraphicsState {
   FillSettings fill;
   TextSettings text;
   const std::uint8_t* upper_glyphs = nullptr;
-  int result = grOk;
+  int result = kGrOk;
   bool driver_registered = false;
   bool device_open = false;
   bool gothic_registered = false;
@@ -104,3 +106,5 @@ PlatformState& Platform();
 // A fresh machine. The display's change count keeps counting, so that a
 // device sees the fresh screen as a change.
 void platform_reset();
+
+}  // namespace veld

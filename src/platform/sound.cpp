@@ -3,6 +3,8 @@
 #include "platform/device/device.h"
 #include "platform/platform_state.h"
 
+namespace veld {
+
 void snd_tone(int hz) {
   if (hz <= 18) return;
   Platform().speaker_hz = hz;
@@ -15,3 +17,5 @@ void snd_off() {
 }
 
 int snd_current_hz() { return Platform().speaker_hz; }
+
+}  // namespace veld

@@ -7,6 +7,8 @@
 
 #include "platform/platform_state.h"
 
+namespace veld {
+
 namespace graphics {
 
 // The build embeds these from the .jhf files (cmake/stroked_fonts.cmake).
@@ -124,3 +126,5 @@ const StrokedFontData* RegisteredStrokedFont(int font_number) {
 }
 
 }  // namespace graphics
+
+}  // namespace veld

@@ -8,6 +8,8 @@
 
 #include "platform/graphics.h"
 
+namespace veld {
+
 namespace graphics {
 
 struct StrokePoint {
@@ -48,3 +50,5 @@ bool RegisterStrokedFont(StrokedFont font);
 const StrokedFontData* RegisteredStrokedFont(int font_number);
 
 }  // namespace graphics
+
+}  // namespace veld

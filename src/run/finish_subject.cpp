@@ -12,6 +12,8 @@
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 
+namespace veld {
+
 namespace {
 
 constexpr char kBell = '\a';
@@ -111,3 +113,5 @@ void FinishSubject(RunState& state) {
   }
   state.ContinueFlag = 1;
 }
+
+}  // namespace veld

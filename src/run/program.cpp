@@ -1,5 +1,9 @@
 #include "run/program.h"
 
+#include <exception>
+#include <functional>
+#include <new>
+
 #include "output/report.h"
 #include "output/summary.h"
 #include "platform/console.h"
@@ -18,24 +22,35 @@
 #include "screens/title.h"
 #include "items/item.h"
 
+namespace veld {
+
 namespace {
+
+// The graphics error: its text on the console, then the end once the
+// operator has read it.
+[[noreturn]] void EndWithGraphicsError(int result) {
+  con_write(Cp866("Ошибка графики :"));
+  con_write_line(gr_error_text(result));
+  con_read_line();
+  ExitProgram(kExitAborted);
+}
 
 // Enters EGA high resolution or ends the program with the graphics error.
 void EnterGraphics(RunState& state) {
   state.GraphMode = kEgaHighMode;
   gr_enter(kEgaDriver, state.GraphMode, "");
   const int result = gr_result();
-  if (result == grOk) return;
-  con_write(Cp866("Ошибка графики :"));
-  con_write_line(gr_error_text(result));
-  con_read_line();
-  ExitProgram(1);
+  if (result != kGrOk) EndWithGraphicsError(result);
 }
 
+// The fonts are built in; one that cannot be read is named like any other
+// graphics error rather than ending the program without a word.
 void PrepareGraphics() {
-  if (gr_register_driver() < 0 || gr_register_font(StrokedFont::Gothic) < 0 ||
-      gr_register_font(StrokedFont::SansSerif) < 0) {
-    ExitProgram(1);
+  const int driver = gr_register_driver();
+  if (driver < 0) EndWithGraphicsError(driver);
+  for (const StrokedFont font : {StrokedFont::Gothic, StrokedFont::SansSerif}) {
+    const int registered = gr_register_font(font);
+    if (registered < 0) EndWithGraphicsError(registered);
   }
 }
 
@@ -65,19 +80,31 @@ void Run(RunState& state) {
     RunSubject(state);
   } while (state.ContinueFlag == 1);
   gr_close();
-  ExitProgram(0);
+  ExitProgram(kExitNormal);
 }
 
 }  // namespace
 
-int ProgramMain() {
-  RunState state;
-  int code = 0;
+int RunToExit(const std::function<void()>& body) {
+  int code = kExitNormal;
   try {
-    Run(state);
+    body();
   } catch (const ProgramExit& exit) {
     code = exit.code;
+  } catch (const std::bad_alloc&) {
+    code = ReportOutOfMemory();
+  } catch (const std::exception& error) {
+    code = ReportInternalError(error.what());
+  } catch (...) {
+    code = ReportInternalError("?");
   }
   device::Finish(code);
   return code;
 }
+
+int ProgramMain() {
+  RunState state;
+  return RunToExit([&] { Run(state); });
+}
+
+}  // namespace veld

@@ -19,6 +19,8 @@
 
 #include "platform/graphics.h"
 
+namespace veld {
+
 extern const std::uint8_t UpperGlyphTable[1024] = {
     0x30, 0x78, 0xCC, 0xCC, 0xFC, 0xCC, 0xCC, 0x00,  // 80 А
     0xFC, 0xC0, 0xC0, 0xFC, 0xC6, 0xC6, 0xFC, 0x00,  // 81 Б
@@ -151,3 +153,5 @@ extern const std::uint8_t UpperGlyphTable[1024] = {
 };
 
 void InstallUpperGlyphs() { gr_set_upper_glyphs(UpperGlyphTable); }
+
+}  // namespace veld

@@ -4,6 +4,8 @@
 #include "platform/cp866.h"
 #include "platform/graphics.h"
 
+namespace veld {
+
 void ShowWaitNotice() {
   gr_text_mode();
   con_text_background(7);
@@ -19,3 +21,5 @@ void ShowWaitNotice() {
   con_goto(8, 3);
   con_write_line(Cp866("Пожалуйста, подождите ..."));
 }
+
+}  // namespace veld

@@ -1,5 +1,7 @@
 #include "scoring/interpretation.h"
 
+namespace veld {
+
 LeaderCode PickLargest(std::int16_t first, std::int16_t second, std::int16_t third) {
   if (first > second) return first > third ? 1 : 3;
   return second > third ? 2 : 3;
@@ -18,3 +20,5 @@ LeaderCode CompareThree(std::int16_t first, std::int16_t second, std::int16_t th
   if (code == 23 && first > second) code = 1;
   return code;
 }
+
+}  // namespace veld

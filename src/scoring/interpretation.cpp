@@ -4,6 +4,8 @@
 
 #include "scoring/norms.h"
 
+namespace veld {
+
 namespace {
 
 std::int16_t FactorDeviation(const RunState& state, Factor factor) {
@@ -122,3 +124,5 @@ void ChooseInterpretations(RunState& state) {
     state.IndependenceIndex = static_cast<double>(state.Counts[kISmall]) / static_cast<double>(state.Counts[kESmall]);
   }
 }
+
+}  // namespace veld

@@ -3,6 +3,8 @@
 
 #include "model/run_state.h"
 
+namespace veld {
+
 using LeaderCode = std::uint8_t;
 
 LeaderCode PickLargest(std::int16_t first, std::int16_t second, std::int16_t third);
@@ -15,3 +17,5 @@ void DominanceTest(RunState& state, Factor a, Factor b);
 
 // Interpretation slots and the independence index.
 void ChooseInterpretations(RunState& state);
+
+}  // namespace veld

@@ -4,6 +4,8 @@
 
 #include "model/protocol.h"
 
+namespace veld {
+
 struct FactorNorm {
   int raised_above;  // raised when the count is above this
   int low_below;     // low when the count is below this; 0: never low
@@ -43,3 +45,5 @@ constexpr SlotGroup kSlotGroups[10] = {
     {0, 0},    // M
     {25, 26},  // m
 };
+
+}  // namespace veld

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace veld {
+
 namespace {
 
 // Pictures whose E and I answers show sensitivity to direct accusation.
@@ -77,3 +79,5 @@ void TallyFactors(RunState& state) {
   }
   state.GroupConformity = points / 14.0 * 100.0;
 }
+
+}  // namespace veld

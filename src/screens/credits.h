@@ -7,9 +7,13 @@
 #include <array>
 #include <string_view>
 
+namespace veld {
+
 inline constexpr std::array<std::string_view, 4> kCreditLines = {
     "VELDORANSK",
     "Тест фрустрации для взрослых",
     "c Психолаборатория",
     "версия 1.0, 2026",
 };
+
+}  // namespace veld

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+namespace veld {
+
 // Rows 2..18: four blanks, then the box of 74 characters.
 inline constexpr std::array<std::string_view, 17> kInstructionLines = {
     "    ╔════════════════════════════════════════════════════════════════════════╗",
@@ -65,3 +67,5 @@ inline constexpr std::array<std::string_view, 5> kQuestionnairePrompts = {
     "Пол     (м/ж)              : ",
     "Текущая дата (дд/мм/гг)    : ",
 };
+
+}  // namespace veld

@@ -11,6 +11,8 @@
 #include "screens/ask_continue.h"
 #include "screens/instruction_texts.h"
 
+namespace veld {
+
 namespace {
 
 constexpr std::uint8_t kButtonAttr = 0x30;    // black on cyan
@@ -73,12 +75,12 @@ void AskContinue() {
     WriteButton(selected, kSelectedAttr);
     std::uint8_t key = kbd_read();
     if (key == 0) key = kbd_read();  // an extended key counts by its scan code
-    if (key == kKeyEsc) ExitProgram(0);
+    if (key == kKeyEsc) ExitProgram(kExitNormal);
     if (key == kKeyEnter) break;
     WriteButton(selected, kButtonAttr);
     selected = selected == 1 ? 2 : 1;
   }
-  if (selected != 1) ExitProgram(0);
+  if (selected != 1) ExitProgram(kExitNormal);
   con_window(1, 1, kConsoleColumns, kConsoleRows);
 }
 
@@ -91,3 +93,5 @@ void ShowInstructions(RunState& state) {
   gr_graph_mode(state.GraphMode);
   gr_set_bk_colour(15);
 }
+
+}  // namespace veld

@@ -4,6 +4,8 @@
 
 #include "platform/files.h"
 
+namespace veld {
+
 namespace {
 
 struct MelodyReader {
@@ -50,3 +52,5 @@ Melody ReadMelody() {
   TextClose(file);
   return *melody;
 }
+
+}  // namespace veld

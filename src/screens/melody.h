@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+namespace veld {
+
 struct MelodyNote {
   std::int16_t Frequency = 0;  // Hz
   std::int16_t Duration = 0;   // multiples of kMelodyUnitMs
@@ -38,3 +40,5 @@ Melody ReadMelody();
 constexpr int NoteDelayMs(const MelodyNote& note) {
   return static_cast<std::int16_t>(note.Duration * kMelodyUnitMs);
 }
+
+}  // namespace veld

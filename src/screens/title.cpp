@@ -14,6 +14,8 @@
 #include "screens/melody.h"
 #include "screens/title_steps.h"
 
+namespace veld {
+
 namespace {
 
 constexpr int kStarCount = 1500;
@@ -180,3 +182,5 @@ void ShowTitle(RunState& state) {
   block.Image.clear();
   block.Image.shrink_to_fit();
 }
+
+}  // namespace veld

@@ -7,6 +7,8 @@
 
 #include "screens/melody.h"
 
+namespace veld {
+
 inline constexpr std::array<char, 10> kTitleLetters = {'V', 'E', 'L', 'D', 'O', 'R', 'A', 'N', 'S', 'K'};
 inline constexpr std::string_view kTitleWord = "VELDORANSK";
 inline constexpr std::string_view kSubtitle = "VA Rodod";
@@ -46,3 +48,5 @@ void MoveCreditsBlock(CreditsBlock& block, int x, int y);
 // One flash of a four-armed cross in the drawing colour, with a click;
 // a second call at the same place removes it.
 void Sparkle(int x, int y);
+
+}  // namespace veld

@@ -17,6 +17,8 @@
 #include "source_text.h"
 #include "support/replay_harness.h"
 
+namespace veld {
+
 namespace {
 
 const char* const kLabels[] = {"E′", "E", "e", "I′", "I", "i", "M′", "M", "m"};
@@ -345,3 +347,5 @@ TEST(DatasetTool, CommandFailsAndRemovesStaleFilesOnABadSource) {
 }
 
 }  // namespace
+
+}  // namespace veld

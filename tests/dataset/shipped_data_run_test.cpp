@@ -9,6 +9,8 @@
 
 #include "support/replay_harness.h"
 
+namespace veld {
+
 namespace {
 
 std::vector<std::string> Lines(const std::string& bytes) {
@@ -81,3 +83,5 @@ TEST(ShippedDataRun, ReportCarriesTheChosenParagraphsOfTheShippedLibrary) {
 }
 
 }  // namespace
+
+}  // namespace veld

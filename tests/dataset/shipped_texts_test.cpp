@@ -8,6 +8,8 @@
 
 #include "support/replay_harness.h"
 
+namespace veld {
+
 namespace {
 
 std::string Shipped(const std::string& name) {
@@ -181,3 +183,5 @@ TEST(ShippedTexts, MelodyDrawsAllTitleLettersInAboutTwentySeconds) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -16,6 +16,8 @@
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 
+namespace veld {
+
 namespace {
 
 // A clean text screen and keyboard, and the device fed with `script`.
@@ -268,3 +270,5 @@ TEST(BeepUntilKey, NoKeyEverEndsTheRunThroughTheDevice) {
 }
 
 }  // namespace
+
+}  // namespace veld

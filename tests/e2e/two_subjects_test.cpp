@@ -6,6 +6,8 @@
 #include "platform/cp866.h"
 #include "support/replay_harness.h"
 
+namespace veld {
+
 namespace {
 
 std::string Record(const std::string& name, const std::string& sums, const std::string& factors) {
@@ -61,3 +63,5 @@ TEST(TwoSubjectsTest, EscInTheAnswerMenuLeavesNoRecordAndKeepsEarlierOnes) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -18,6 +18,8 @@
 #include "run/upper_glyph_table.h"
 #include "support/fresh_platform.h"
 
+namespace veld {
+
 namespace {
 
 // The standard 16 colours, so that the sheet does not depend on the frame code.
@@ -128,7 +130,7 @@ TEST(GlyphSheet, WritesEveryGlyphToLookAt) {
   ASSERT_GE(gr_register_font(StrokedFont::Gothic), 0);
   ASSERT_GE(gr_register_font(StrokedFont::SansSerif), 0);
   gr_enter(kEgaDriver, kEgaHighMode, "");
-  ASSERT_EQ(gr_result(), grOk);
+  ASSERT_EQ(gr_result(), kGrOk);
   InstallUpperGlyphs();
 
   std::vector<std::uint32_t> sheet;
@@ -153,3 +155,5 @@ TEST(GlyphSheet, WritesEveryGlyphToLookAt) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -11,6 +11,8 @@
 #include "run/upper_glyph_table.h"
 #include "support/fresh_platform.h"
 
+namespace veld {
+
 namespace {
 
 using Glyph = std::array<std::uint8_t, 8>;
@@ -116,7 +118,7 @@ TEST(UpperGlyphTable, InstallMakesTheTableTheSourceOfTheUpperCodes) {
   StartHeadless();
   gr_register_driver();
   gr_enter(kEgaDriver, kEgaHighMode, "");
-  ASSERT_EQ(gr_result(), grOk);
+  ASSERT_EQ(gr_result(), kGrOk);
   InstallUpperGlyphs();
   gr_text_xy(0, 0, "\x80");
   for (int row = 0; row < 8; ++row) {
@@ -128,3 +130,5 @@ TEST(UpperGlyphTable, InstallMakesTheTableTheSourceOfTheUpperCodes) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -11,6 +11,8 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 
+namespace veld {
+
 namespace {
 using namespace items_test;
 
@@ -174,3 +176,5 @@ TEST_F(AnswerMenu, EscEndsTheProgramAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -10,6 +10,8 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 
+namespace veld {
+
 namespace {
 using namespace items_test;
 
@@ -53,13 +55,13 @@ class Item : public ::testing::Test {
   void SetUp() override { EnterWhiteGraphics(); }
   void TearDown() override {
     kbd_reset();
-    if (files_.Answers.mode != TextFile::Mode::Closed) TextClose(files_.Answers);
-    if (files_.Questions.mode != TextFile::Mode::Closed) TextClose(files_.Questions);
+    if (files_.answers.mode != TextFile::Mode::Closed) TextClose(files_.answers);
+    if (files_.questions.mode != TextFile::Mode::Closed) TextClose(files_.questions);
   }
   void OpenItemFiles(const std::string& answers, const std::string& questions) {
     WriteFile("answer.dat", answers);
     WriteFile("question.dat", questions);
-    ::OpenItemFiles(files_);
+    veld::OpenItemFiles(files_);
   }
   // Runs item n with Enter waiting; returns the exit code if it ended the program.
   std::optional<int> RunConfirmed(std::uint8_t n) {
@@ -250,3 +252,5 @@ TEST_F(Item, EscLeavesTheItemOnTheScreen) {
 }
 
 }  // namespace
+
+}  // namespace veld

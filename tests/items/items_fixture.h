@@ -19,6 +19,8 @@
 #include "support/program_exit.h"
 #include "support/replay_harness.h"
 
+namespace veld {
+
 namespace items_test {
 
 // A fresh working directory for the life of the object: the program opens
@@ -33,7 +35,7 @@ class ScratchDir {
 };
 
 inline void WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  ::WriteFile(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  veld::WriteFile(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // Graphics mode as the item screens find it: defaults, white background.
@@ -41,7 +43,7 @@ inline void EnterWhiteGraphics() {
   StartHeadless();
   gr_register_driver();
   gr_enter(kEgaDriver, kEgaHighMode, "");
-  ASSERT_EQ(gr_result(), grOk);
+  ASSERT_EQ(gr_result(), kGrOk);
   gr_set_bk_colour(15);
 }
 
@@ -103,3 +105,5 @@ inline std::vector<std::uint8_t> PictureBytes(int width_px, int height_px) {
 }
 
 }  // namespace items_test
+
+}  // namespace veld

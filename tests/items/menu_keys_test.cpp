@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace veld {
+
 namespace {
 
 struct KeyCase {
@@ -44,3 +46,5 @@ TEST(MenuKeyStep, OtherKeysLeaveThePositionAlone) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -11,6 +11,8 @@
 #include "platform/image_buffer.h"
 #include "support/open_files.h"
 
+namespace veld {
+
 namespace {
 using namespace items_test;
 
@@ -170,3 +172,5 @@ TEST_F(Picture, MissingFileEndsTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace veld

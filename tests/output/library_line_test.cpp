@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace veld {
+
 namespace {
 
 struct HeaderCase {
@@ -44,3 +46,5 @@ TEST(IsHeaderLine, OnlyAnExclamationMarkInColumnOne) {
 }
 
 }  // namespace
+
+}  // namespace veld

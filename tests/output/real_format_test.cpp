@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+namespace veld {
+
 namespace {
 
 struct RealCase {
@@ -51,3 +53,5 @@ TEST(FormatReal, EveryQuotientOfTwoCountsMatchesExactRounding) {
 }
 
 }  // namespace
+
+}  // namespace veld

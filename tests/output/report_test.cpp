@@ -13,6 +13,8 @@
 #include "scratch_directory.h"
 #include "support/open_files.h"
 
+namespace veld {
+
 namespace {
 
 // Lines in UTF-8 to a CP866 text with CR LF after each.
@@ -263,3 +265,5 @@ TEST(WriteReport, AMissingLibraryEndsTheProgramBeforeTheReportIsTouched) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -7,6 +7,8 @@
 #include "support/program_exit.h"
 #include "support/replay_harness.h"
 
+namespace veld {
+
 class ScratchDirectory {
  public:
   const std::filesystem::path& path() const { return dir_.path(); }
@@ -19,3 +21,4 @@ class ScratchDirectory {
 inline std::string ReadBytes(const std::filesystem::path& path) { return ReadFile(path); }
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) { WriteFile(path, bytes); }
 
+}  // namespace veld

@@ -14,6 +14,8 @@
 #include "scratch_directory.h"
 #include "support/open_files.h"
 
+namespace veld {
+
 namespace {
 
 // The subject of the worked example: counts t 2, E 4, e 2, s 3, I 3, i 3,
@@ -140,3 +142,5 @@ TEST(WriteSummary, TheRecordIsCompleteWhenTheReportFails) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -10,6 +10,8 @@
 #include "picture_png.h"
 #include "platform/device/png_io.h"
 
+namespace veld {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -147,3 +149,5 @@ TEST_F(PictureConverter, RefusesBrokenInputAndCommandLines) {
 }
 
 }  // namespace
+
+}  // namespace veld

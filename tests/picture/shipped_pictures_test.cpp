@@ -8,6 +8,8 @@
 
 #include "platform/image_buffer.h"
 
+namespace veld {
+
 TEST(ShippedPictures, AllTwentyFourAreWholeAndFitTheItemScreen) {
   for (int n = 1; n <= 24; ++n) {
     const std::string path = std::string(VELD_BINARY_DIR) + "/dataset/pic" + std::to_string(n) + ".img";
@@ -29,3 +31,5 @@ TEST(ShippedPictures, AllTwentyFourAreWholeAndFitTheItemScreen) {
     EXPECT_GE(colours, 4);
   }
 }
+
+}  // namespace veld

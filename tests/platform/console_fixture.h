@@ -12,6 +12,8 @@
 #include "platform/keyboard.h"
 #include "support/fresh_platform.h"
 
+namespace veld {
+
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,3 +50,5 @@ inline bool IsMark(int column, int row) {
   const ConsoleCell cell = con_cell(column, row);
   return cell.character == 'A' + (row + column) % 26 && cell.attribute == (row * 80 + column) % 256;
 }
+
+}  // namespace veld

@@ -14,6 +14,8 @@
 #include "platform/graphics.h"
 #include "support/fresh_platform.h"
 
+namespace veld {
+
 namespace {
 
 bool Pixel(std::uint8_t code, int x, int y) { return kConsoleFont8x14[code][y] >> (7 - x) & 1; }
@@ -158,7 +160,7 @@ TEST(ComposeFrameTest, GraphicsFrameShowsColourZeroInTheBackgroundColour) {
   StartHeadless();
   ASSERT_GE(gr_register_driver(), 0);
   gr_enter(kEgaDriver, kEgaHighMode, "");
-  ASSERT_EQ(gr_result(), grOk);
+  ASSERT_EQ(gr_result(), kGrOk);
   for (int colour = 0; colour < 16; ++colour) gr_put_pixel(colour, 0, colour);
   const std::uint32_t expected[16] = {
       0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -245,3 +247,5 @@ TEST_F(ConsoleTest, GlyphSheet) {
 }
 
 }  // namespace
+
+}  // namespace veld

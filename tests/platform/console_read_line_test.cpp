@@ -17,6 +17,8 @@
 #include "platform/keyboard.h"
 #include "support/replay_harness.h"
 
+namespace veld {
+
 namespace {
 
 // A key as the device queues it: a character code, or an extended key's
@@ -291,3 +293,5 @@ TEST_F(ReadLineTest, WithoutAScreenReadsALineFromStandardInput) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -8,6 +8,8 @@
 #include "platform/cp866.h"
 #include "platform/display.h"
 
+namespace veld {
+
 namespace {
 
 struct Rect {
@@ -302,3 +304,5 @@ TEST_F(ConsoleTest, WithoutAScreenWritesGoToTheTerminalToo) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace veld {
+
 TEST(Cp866Test, MapsTheLettersAndBoxCharactersBothWays) {
   struct Case {
     const char* utf8;
@@ -33,3 +35,5 @@ TEST(Cp866Test, DropsWhatHasNoCode) {
   EXPECT_EQ(Cp866("ab\xFF", &all_mapped), "ab") << "an invalid UTF-8 byte";
   EXPECT_FALSE(all_mapped);
 }
+
+}  // namespace veld

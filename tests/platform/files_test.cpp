@@ -17,6 +17,8 @@
 #include "support/program_exit.h"
 #include "support/replay_harness.h"
 
+namespace veld {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -137,7 +139,7 @@ TEST_F(FilesTest, RenameNeverReplacesAnExistingFile) {
   EXPECT_EQ(ExitCodeOf([&] { TextRename(file, "ivanov.doc"); }), kIoAccessDenied);
   EXPECT_EQ(ReadFile("ivanov.doc"), "earlier report");
   EXPECT_EQ(ReadFile("report.doc"), "new report");
-  EXPECT_EQ(file.Name, "report.doc");
+  EXPECT_EQ(file.name, "report.doc");
 
   EXPECT_EQ(ExitCodeOf([&] { TextRename(file, "no-such-dir/x.doc"); }), kIoPathNotFound);
   EXPECT_TRUE(fs::exists("report.doc"));
@@ -145,7 +147,7 @@ TEST_F(FilesTest, RenameNeverReplacesAnExistingFile) {
   TextRename(file, Cp866("петров.doc"));
   EXPECT_FALSE(fs::exists("report.doc"));
   EXPECT_EQ(ReadFile("петров.doc"), "new report") << "names reach the file system as UTF-8";
-  EXPECT_EQ(file.Name, Cp866("петров.doc"));
+  EXPECT_EQ(file.name, Cp866("петров.doc"));
 
   TextAssign(file, "gone.doc");
   EXPECT_EQ(ExitCodeOf([&] { TextRename(file, "other.doc"); }), kIoFileNotFound);
@@ -195,3 +197,5 @@ TEST_F(FilesTest, AFailedWriteLeavesNoPartOfItsBytes) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -4,6 +4,8 @@
 
 #include "graphics_fixture.h"
 
+namespace veld {
+
 namespace {
 
 using GraphicsFillTest = GraphicsTest;
@@ -181,3 +183,5 @@ TEST_F(GraphicsFillTest, NothingWhenTheSeedIsBorderOrOffScreen) {
 }
 
 }  // namespace
+
+}  // namespace veld

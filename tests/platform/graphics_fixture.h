@@ -11,6 +11,8 @@
 #include "platform/graphics.h"
 #include "support/fresh_platform.h"
 
+namespace veld {
+
 using Screen = std::vector<std::uint8_t>;
 
 inline Screen CopyScreen() {
@@ -50,6 +52,8 @@ class GraphicsTest : public ::testing::Test {
     ASSERT_EQ(gr_register_font(StrokedFont::SansSerif), kSansSerifFont);
     gr_set_upper_glyphs(nullptr);
     gr_enter(kEgaDriver, kEgaHighMode, "");
-    ASSERT_EQ(gr_result(), grOk);
+    ASSERT_EQ(gr_result(), kGrOk);
   }
 };
+
+}  // namespace veld

@@ -4,6 +4,8 @@
 #include "graphics_fixture.h"
 #include "platform/image_buffer.h"
 
+namespace veld {
+
 namespace {
 
 using GraphicsImageTest = GraphicsTest;
@@ -196,3 +198,5 @@ TEST_F(GraphicsImageTest, MovingTheCreditsBlockLikeTheTitle) {
 }
 
 }  // namespace
+
+}  // namespace veld

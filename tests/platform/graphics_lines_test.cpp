@@ -5,6 +5,8 @@
 
 #include "graphics_fixture.h"
 
+namespace veld {
+
 namespace {
 
 using GraphicsLinesTest = GraphicsTest;
@@ -238,3 +240,5 @@ TEST_F(GraphicsLinesTest, DashedStyleLeavesGaps) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -6,6 +6,8 @@
 #include "platform/console.h"
 #include "platform/cp866.h"
 
+namespace veld {
+
 namespace {
 
 using GraphicsStateTest = GraphicsTest;
@@ -21,7 +23,7 @@ TEST_F(GraphicsStateTest, EnterClearsTheScreenAndSetsTheDefaults) {
   gr_text_style(kGothicFont, 0, 7);
   gr_text_justify(1, 1);
   gr_enter(kEgaDriver, kEgaHighMode, "");
-  ASSERT_EQ(gr_result(), grOk);
+  ASSERT_EQ(gr_result(), kGrOk);
 
   EXPECT_EQ(display_mode(), DisplayMode::Graphics);
   EXPECT_TRUE(display_has_screen());
@@ -52,11 +54,11 @@ TEST_F(GraphicsStateTest, EnterClearsTheScreenAndSetsTheDefaults) {
 
 TEST_F(GraphicsStateTest, ResultIsReadOnce) {
   gr_enter(kEgaDriver, 7, "");
-  EXPECT_EQ(gr_result(), grInvalidMode);
-  EXPECT_EQ(gr_result(), grOk);
+  EXPECT_EQ(gr_result(), kGrInvalidMode);
+  EXPECT_EQ(gr_result(), kGrOk);
   gr_enter(99, kEgaHighMode, "");
-  EXPECT_EQ(gr_result(), grInvalidDriver);
-  EXPECT_EQ(gr_result(), grOk);
+  EXPECT_EQ(gr_result(), kGrInvalidDriver);
+  EXPECT_EQ(gr_result(), kGrOk);
 }
 
 TEST_F(GraphicsStateTest, NoScreenLeavesTextModeAndReportsNotDetected) {
@@ -65,7 +67,7 @@ TEST_F(GraphicsStateTest, NoScreenLeavesTextModeAndReportsNotDetected) {
   options.no_display = true;
   HeadlessConfigure(options);  // the same machine, now without a display
   gr_enter(kEgaDriver, kEgaHighMode, "");
-  EXPECT_EQ(gr_result(), grNotDetected);
+  EXPECT_EQ(gr_result(), kGrNotDetected);
   EXPECT_EQ(display_mode(), DisplayMode::Text);
   EXPECT_FALSE(display_has_screen());
 }
@@ -114,11 +116,11 @@ TEST_F(GraphicsStateTest, ErrorTextsAreRussian) {
     int code;
     const char* text;
   } cases[] = {
-      {grOk, "нет ошибки"},
-      {grNotDetected, "графический дисплей не найден"},
-      {grInvalidDriver, "драйвер дисплея не зарегистрирован"},
-      {grFontNotFound, "шрифт не найден"},
-      {grInvalidMode, "недопустимый графический режим"},
+      {kGrOk, "нет ошибки"},
+      {kGrNotDetected, "графический дисплей не найден"},
+      {kGrInvalidDriver, "драйвер дисплея не зарегистрирован"},
+      {kGrFontNotFound, "шрифт не найден"},
+      {kGrInvalidMode, "недопустимый графический режим"},
       {-99, "неизвестная ошибка"},
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8FromCp866(gr_error_text(c.code)), c.text) << c.code;
@@ -174,3 +176,5 @@ TEST_F(GraphicsStateTest, EveryDrawingTellsTheDisplay) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -6,6 +6,8 @@
 #include "graphics_fixture.h"
 #include "platform/font8x8.h"
 
+namespace veld {
+
 namespace {
 
 using GraphicsTextTest = GraphicsTest;
@@ -246,7 +248,7 @@ TEST_F(GraphicsTextTest, StrokedTextIsClippedAtTheEdges) {
 
 TEST_F(GraphicsTextTest, UnknownFontFallsBackToTheBitmapFont) {
   gr_text_style(1, 0, 2);
-  EXPECT_EQ(gr_result(), grFontNotFound);
+  EXPECT_EQ(gr_result(), kGrFontNotFound);
   EXPECT_EQ(gr_text_height("A"), 16);
   EXPECT_EQ(gr_text_width("A"), 16);
 }
@@ -258,3 +260,5 @@ TEST_F(GraphicsTextTest, CodesWithoutAStrokedGlyphTakeNoRoom) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -13,6 +13,8 @@
 #include "support/program_exit.h"
 #include "support/replay_harness.h"
 
+namespace veld {
+
 namespace {
 
 void Start(const std::string& script) {
@@ -132,3 +134,5 @@ TEST(HeadlessTest, RandomNumbersStayInRange) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -6,6 +6,8 @@
 
 #include "support/replay_harness.h"
 
+namespace veld {
+
 TEST(PngIoTest, WritesAndReadsBackEveryPixel) {
   TempDir dir;
   std::uint32_t rgb[3 * 2] = {0x000000, 0xFFFFFF, 0x0000AA, 0x55FF55, 0xFF55FF, 0xAA5500};
@@ -30,3 +32,5 @@ TEST(PngIoTest, RefusesFilesThatClaimMoreThanTheyHold) {
   PngImage image;
   EXPECT_FALSE(ReadPngRgb("/nonexistent/x.png", image));
 }
+
+}  // namespace veld

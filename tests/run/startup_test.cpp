@@ -1,6 +1,9 @@
 // Start-up, the graphics error path and the wait notice, through veldoransk-replay.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "platform/cp866.h"
@@ -8,8 +11,13 @@
 #include "platform/device/headless.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
+#include "platform/exit.h"
+#include "platform/files.h"
+#include "run/program.h"
 #include "run/wait_notice.h"
 #include "support/replay_harness.h"
+
+namespace veld {
 
 namespace {
 
@@ -23,6 +31,36 @@ TEST(StartupTest, WithoutADisplayTheGraphicsErrorWaitsForEnterAndExitsWithOne) {
     EXPECT_NE(result.stdout_text.find("графический дисплей"), std::string::npos)
         << "the error text follows the colon: " << result.stdout_text;
     EXPECT_EQ(result.stdout_text.find('\n'), result.stdout_text.size() - 1) << "one line";
+  }
+}
+
+// Whatever ends the run, the device finishes (here: the dump at exit is
+// written) and an exception the program has no name for is reported.
+TEST(RunToExitTest, EveryEndFinishesTheDevice) {
+  TempDir dir;
+  ScopedChdir chdir(dir.path());
+  const struct {
+    const char* what;
+    std::function<void()> body;
+    int exit_code;
+    const char* reported;  // on standard error; nullptr: nothing
+  } cases[] = {
+      {"normal end", [] {}, kExitNormal, nullptr},
+      {"the program's exit", [] { ExitProgram(kIoReadError); }, kIoReadError, nullptr},
+      {"memory exhausted", [] { throw std::bad_alloc(); }, kExitOutOfMemory, "Ошибка 203: недостаточно памяти"},
+      {"any other exception", [] { throw std::out_of_range("slot 31"); }, kExitInternalError,
+       "Внутренняя ошибка программы: slot 31"},
+  };
+  for (const auto& c : cases) {
+    HeadlessOptions options;
+    options.dump_at_exit_path = "exit.txt";
+    StartHeadless(std::move(options));
+    std::filesystem::remove("exit.txt");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunToExit(c.body), c.exit_code) << c.what;
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(reported, c.reported ? std::string(c.reported) + "\n" : "") << c.what;
+    EXPECT_TRUE(std::filesystem::exists("exit.txt")) << c.what << ": the device did not finish";
   }
 }
 
@@ -53,3 +91,5 @@ TEST(WaitNoticeTest, ShowsTheBoxWithItsShadowOnGrey) {
 }
 
 }  // namespace
+
+}  // namespace veld

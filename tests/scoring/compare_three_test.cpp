@@ -4,6 +4,8 @@
 
 #include "scoring/interpretation.h"
 
+namespace veld {
+
 namespace {
 
 struct ThreeCase {
@@ -47,3 +49,5 @@ TEST(PickLargest, NamesTheLargestOfThreeDifferentValues) {
 }
 
 }  // namespace
+
+}  // namespace veld

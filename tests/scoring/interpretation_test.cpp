@@ -9,6 +9,8 @@
 #include "scoring/tally.h"
 #include "scoring_helpers.h"
 
+namespace veld {
+
 namespace {
 
 // Tallies a protocol with the given counts and chooses its paragraphs, with
@@ -178,3 +180,5 @@ TEST(DominanceTest, EmptiesTheSlotGroupOfTheFactorThatDoesNotPrevail) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -8,6 +8,8 @@
 
 #include "model/run_state.h"
 
+namespace veld {
+
 // The nine counts in factor order: E', E, e, I', I, i, M', M, m.
 using Nine = std::array<int, 9>;
 
@@ -43,3 +45,5 @@ inline std::array<int, 31> SlotsOf(const RunState& state) {
   for (std::size_t slot = 1; slot <= 30; ++slot) slots[slot] = state.Slots[slot];
   return slots;
 }
+
+}  // namespace veld

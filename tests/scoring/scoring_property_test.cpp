@@ -9,6 +9,8 @@
 #include "scoring/tally.h"
 #include "scoring_helpers.h"
 
+namespace veld {
+
 namespace {
 
 // The paragraphs each slot may hold; slots not listed are never filled.
@@ -121,3 +123,5 @@ TEST(Scoring, HoldsItsInvariantsOverRandomProtocols) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -7,6 +7,8 @@
 #include "scoring/tally.h"
 #include "scoring_helpers.h"
 
+namespace veld {
+
 namespace {
 
 std::string Repeat(const std::string& pattern) {
@@ -139,3 +141,5 @@ TEST(TallyFactors, ConformityDividesBeforeItMultiplies) {
 }
 
 }  // namespace
+
+}  // namespace veld

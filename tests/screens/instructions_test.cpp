@@ -7,6 +7,8 @@
 #include "screens/instruction_texts.h"
 #include "screen_fixture.h"
 
+namespace veld {
+
 namespace {
 
 constexpr std::uint8_t kGreyOnGrey = 0x77, kBlueOnGrey = 0x71, kRedOnGrey = 0x74;
@@ -152,3 +154,5 @@ TEST_F(InstructionsTest, QuestionnaireStoresTheAnswersAndReturnsToWhiteGraphics)
 }
 
 }  // namespace
+
+}  // namespace veld

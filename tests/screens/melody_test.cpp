@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace veld {
+
 namespace {
 
 std::string Pairs(int count, int first_hz = 100) {
@@ -99,3 +101,5 @@ TEST(NoteDelayMs, TakesTheProductInSixteenBits) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -19,6 +19,8 @@
 #include "support/program_exit.h"
 #include "support/replay_harness.h"
 
+namespace veld {
+
 // One row of the text screen as UTF-8, and its attributes in hex.
 inline std::string ScreenRowText(int row) {
   std::string cp866;
@@ -60,7 +62,7 @@ class ScreenFixture : public ::testing::Test {
     ASSERT_GE(gr_register_font(StrokedFont::Gothic), 0);
     ASSERT_GE(gr_register_font(StrokedFont::SansSerif), 0);
     gr_enter(kEgaDriver, kEgaHighMode, "");
-    ASSERT_EQ(gr_result(), grOk);
+    ASSERT_EQ(gr_result(), kGrOk);
   }
 
   TempDir dir_;
@@ -98,3 +100,5 @@ class ExpectedScreen {
   std::array<std::string, kConsoleRows> characters_;
   std::array<std::array<std::uint8_t, kConsoleColumns>, kConsoleRows> attributes_;
 };
+
+}  // namespace veld

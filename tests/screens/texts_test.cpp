@@ -6,6 +6,8 @@
 #include "screens/credits.h"
 #include "screens/instruction_texts.h"
 
+namespace veld {
+
 namespace {
 
 // The length in CP866 characters, failing when a character has no CP866 code.
@@ -51,3 +53,5 @@ TEST(CreditLines, FitTheBarAndRingTheThirdLinesFirstCharacter) {
 }
 
 }  // namespace
+
+}  // namespace veld

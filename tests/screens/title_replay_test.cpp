@@ -6,6 +6,8 @@
 #include "platform/device/png_io.h"
 #include "support/replay_harness.h"
 
+namespace veld {
+
 namespace {
 
 // Yellow pixels in the band where the title letters stand.
@@ -55,3 +57,5 @@ TEST(TitleReplay, TonesInOrderAndALetterAfterNotesNineAndEighteen) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -12,6 +12,8 @@
 #include "screens/credits.h"
 #include "screens/title_steps.h"
 
+namespace veld {
+
 namespace {
 
 constexpr int kWidth = 640, kHeight = 350;
@@ -355,3 +357,5 @@ TEST_F(TitleTest, ASecondSparkleRemovesTheFirstAndCutsArmsAtTheEdges) {
 }
 
 }  // namespace
+
+}  // namespace veld

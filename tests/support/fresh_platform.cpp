@@ -11,6 +11,8 @@
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
 
+namespace veld {
+
 namespace {
 
 HeadlessOptions WithScript(std::string_view script) {
@@ -43,3 +45,5 @@ void StartTextScreen(std::string_view script) {
   StartHeadless(script);
   display_set_has_screen(true);
 }
+
+}  // namespace veld

@@ -3,6 +3,8 @@
 
 #include "platform/device/headless.h"
 
+namespace veld {
+
 // How every in-process test starts: a fresh machine (platform_reset) and a
 // fresh headless device fed with `script` (replay script lines); a malformed
 // script fails the test.
@@ -14,3 +16,5 @@ void StartTextScreen(std::string_view script = "");
 // Within a test: a fresh device fed with `script` and an empty keyboard
 // queue, on the same machine (screen, settings and modes kept).
 void FeedScript(std::string_view script);
+
+}  // namespace veld

@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <iterator>
 
+namespace veld {
+
 inline long OpenDescriptorCount() {
   return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
 }
+
+}  // namespace veld

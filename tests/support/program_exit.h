@@ -5,6 +5,8 @@
 
 #include "platform/exit.h"
 
+namespace veld {
+
 // The exit code with which `body` ended the program, or nothing when it returned.
 inline std::optional<int> ExitCodeOf(const std::function<void()>& body) {
   try {
@@ -14,3 +16,5 @@ inline std::optional<int> ExitCodeOf(const std::function<void()>& body) {
   }
   return std::nullopt;
 }
+
+}  // namespace veld

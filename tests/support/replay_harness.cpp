@@ -15,6 +15,8 @@
 #include "platform/keyboard.h"
 #include "platform/image_buffer.h"
 
+namespace veld {
+
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
@@ -130,3 +132,5 @@ std::string ScriptToFirstItem(const std::vector<std::string>& answers) {
   for (const auto& answer : answers) script += (answer.empty() ? "" : "type " + answer + "\n") + "key Enter\n";
   return script;
 }
+
+}  // namespace veld

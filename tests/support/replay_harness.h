@@ -8,6 +8,8 @@
 
 #include "support/fresh_platform.h"
 
+namespace veld {
+
 // A fresh directory under the system's temporary folder, removed afterwards.
 class TempDir {
  public:
@@ -55,3 +57,5 @@ void WriteFixtureDataSet(const std::filesystem::path& directory);
 // instructions and the questionnaire (five answers) to the first item.
 std::string ScriptToFirstItem(const std::vector<std::string>& answers = {"Иванов И.И.", "1980", "выс", "м",
                                                                          "22/12/26"});
+
+}  // namespace veld

@@ -5,6 +5,8 @@
 
 #include "source_text.h"
 
+namespace veld {
+
 namespace {
 
 struct AnswerLabel {
@@ -138,3 +140,5 @@ ItemFiles BuildItemFiles(const std::string& file, std::string_view utf8) {
   }
   return files;
 }
+
+}  // namespace veld

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace veld {
+
 struct ItemFiles {
   std::string question_dat;  // CP866, CR LF: per picture its situation lines, then "!"
   std::string answer_dat;    // CP866, CR LF: 216 answer lines in factor order
@@ -21,3 +23,5 @@ constexpr std::size_t kMaxAnswerChars = 60;
 
 // Throws SourceError naming `source_name` and the line at fault.
 ItemFiles BuildItemFiles(const std::string& source_name, std::string_view utf8);
+
+}  // namespace veld

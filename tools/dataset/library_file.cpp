@@ -2,6 +2,8 @@
 
 #include "source_text.h"
 
+namespace veld {
+
 namespace {
 
 std::string HeaderText(int number) { return "! " + std::to_string(number); }
@@ -85,3 +87,5 @@ std::string BuildLibraryFile(const std::string& file, std::string_view utf8) {
   }
   return library;
 }
+
+}  // namespace veld

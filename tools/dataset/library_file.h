@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace veld {
+
 constexpr int kLibraryParagraphCount = 40;
 constexpr int kLibraryClosingNumber = 99;
 constexpr int kMinParagraphLines = 3;
@@ -23,3 +25,5 @@ int LibraryHeaderNumber(std::string_view line);
 // The CP866, CR LF library; throws SourceError naming `source_name` and the
 // line at fault.
 std::string BuildLibraryFile(const std::string& source_name, std::string_view utf8);
+
+}  // namespace veld

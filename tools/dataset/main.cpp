@@ -14,6 +14,8 @@
 #include "melody_file.h"
 #include "source_text.h"
 
+using namespace veld;
+
 namespace {
 
 int Usage() {

@@ -6,6 +6,8 @@
 
 #include "source_text.h"
 
+namespace veld {
+
 namespace {
 
 // The title waits duration × 140 ms taken in 16 bits.
@@ -112,3 +114,5 @@ std::string BuildMelodyFile(const std::string& file, std::string_view utf8) {
   }
   return melody;
 }
+
+}  // namespace veld

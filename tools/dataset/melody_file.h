@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace veld {
+
 constexpr int kMinMelodyNotes = 90;  // fewer would leave title letters undrawn
 constexpr int kMaxMelodyNotes = 95;  // the player's table holds no more
 constexpr int kMelodyUnitMs = 140;
@@ -30,3 +32,5 @@ int NoteFrequencyHz(std::string_view name);
 // The veldmus.dat bytes (one "frequency duration" pair a line, CR LF); throws
 // SourceError naming `source_name` and the line at fault.
 std::string BuildMelodyFile(const std::string& source_name, std::string_view utf8);
+
+}  // namespace veld

@@ -7,6 +7,8 @@
 
 #include "platform/cp866.h"
 
+namespace veld {
+
 namespace {
 
 std::string Location(const std::string& file, int line) {
@@ -103,3 +105,5 @@ void WriteDataFile(const std::string& path, const std::string& bytes) {
     throw SourceError(path, 0, "cannot be written: " + error.message());
   }
 }
+
+}  // namespace veld

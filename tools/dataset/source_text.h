@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace veld {
+
 // A fault in a source: the file, the 1-based line (0 for the file as a whole)
 // and what is wrong. what() gives "file:line: message".
 class SourceError : public std::runtime_error {
@@ -45,3 +47,5 @@ std::string ReadSourceFile(const std::string& path);
 // Writes a file whole, through a temporary file renamed into place, so that
 // a failed build never leaves a half-written data file behind.
 void WriteDataFile(const std::string& path, const std::string& bytes);
+
+}  // namespace veld

@@ -3,4 +3,6 @@
 
 #include "picture_png.h"
 
+using namespace veld;
+
 int main(int argc, char** argv) { return PictureToolMain(argc, argv, std::cerr); }

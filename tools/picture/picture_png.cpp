@@ -9,6 +9,8 @@
 
 #include "platform/device/png_io.h"
 
+namespace veld {
+
 const std::uint32_t kPicturePngRgb[16] = {
     0xFFFFFF, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFEFEFE,
@@ -161,3 +163,5 @@ int PictureToolMain(int argc, const char* const* argv, std::ostream& err) {
          "are mapped to the nearest of colours 0..14. At most 440 x 220 pixels.\n";
   return 2;
 }
+
+}  // namespace veld

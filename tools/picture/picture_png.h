@@ -12,6 +12,8 @@
 
 #include "platform/image_buffer.h"
 
+namespace veld {
+
 inline constexpr int kPictureMaxWidthPx = 440;
 inline constexpr int kPictureMaxHeightPx = 220;
 
@@ -37,3 +39,5 @@ int ConvertImgToPng(const std::string& img_path, const std::string& png_path, st
 // The whole command line: `to-img IN.png OUT.img` or `to-png IN.img OUT.png`
 // (2 for a wrong command line).
 int PictureToolMain(int argc, const char* const* argv, std::ostream& err);
+
+}  // namespace veld

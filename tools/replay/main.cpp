@@ -9,17 +9,18 @@
 #include <string>
 
 #include "platform/device/headless.h"
+#include "platform/exit_code.h"
 #include "run/program.h"
 
-namespace {
+using namespace veld;
 
-constexpr int kMalformedExit = 121;
+namespace {
 
 int Usage() {
   std::fprintf(stderr,
                "usage: veldoransk-replay [--tones FILE] [--snap-at-exit FILE.png] [--dump-at-exit FILE.txt]\n"
                "                         [--no-display] [--seed N] SCRIPT\n");
-  return kMalformedExit;
+  return kExitMalformedScript;
 }
 
 }  // namespace
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
     std::ifstream file(script_path, std::ios::binary);
     if (!file) {
       std::fprintf(stderr, "veldoransk-replay: cannot read %s\n", script_path.c_str());
-      return kMalformedExit;
+      return kExitMalformedScript;
     }
     text << file.rdbuf();
   }
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
   auto script = ParseReplayScript(text.str(), &error);
   if (!script) {
     std::fprintf(stderr, "veldoransk-replay: %s: %s\n", script_path.c_str(), error.c_str());
-    return kMalformedExit;
+    return kExitMalformedScript;
   }
   options.script = std::move(*script);
   HeadlessConfigure(std::move(options));

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace veld {
+
 namespace device {
 
 // Opens the screen: 0, or a negative graphics result code (no display).
@@ -38,3 +40,5 @@ void ReportFatal(std::string_view message_utf8);
 void Finish(int exit_code);
 
 }  // namespace device
+
+}  // namespace veld

@@ -12,10 +12,10 @@
 #include "platform/graphics.h"
 #include "platform/device/png_io.h"
 
+namespace veld {
+
 namespace {
 
-// Exit code when the program waits for a key and the script has ended.
-constexpr int kScriptEndedExit = 120;
 
 // Who asks the device to move the script on.
 enum class Asker {
@@ -103,7 +103,7 @@ void Advance(Asker asker) {
 
 [[noreturn]] void ScriptEnded() {
   std::fprintf(stderr, "veldoransk-replay: the script has ended and the program waits for a key\n");
-  host::RequestClose(kScriptEndedExit);
+  host::RequestClose(kExitScriptEnded);
 }
 
 void PassTime(std::uint64_t until_ms) {
@@ -177,7 +177,7 @@ namespace device {
 
 int Open() {
   Advance(Asker::Delay);
-  return State().options.no_display ? grNotDetected : grOk;
+  return State().options.no_display ? kGrNotDetected : kGrOk;
 }
 
 void PollInput() {
@@ -227,3 +227,5 @@ void Finish(int) {
 }
 
 }  // namespace device
+
+}  // namespace veld

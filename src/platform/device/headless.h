@@ -7,6 +7,8 @@
 
 #include "platform/device/replay_script.h"
 
+namespace veld {
+
 struct HeadlessOptions {
   std::vector<ScriptLine> script;
   std::string tones_path;          // --tones: every speaker change as "<ms> <hz>"
@@ -31,3 +33,5 @@ struct ToneChange {
   int hz;
 };
 const std::vector<ToneChange>& HeadlessTones();
+
+}  // namespace veld

@@ -8,7 +8,10 @@
 
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/exit_code.h"
 #include "platform/keyboard.h"
+
+namespace veld {
 
 namespace host {
 
@@ -31,3 +34,5 @@ ConsoleCell TextCell(int column, int row);
 [[noreturn]] void RequestClose(int exit_code);
 
 }  // namespace host
+
+}  // namespace veld

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace veld {
+
 bool WritePngRgb(const std::string& path, const std::uint32_t* rgb, int width_px, int height_px) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -80,3 +82,5 @@ bool ReadPngRgb(const std::string& path, PngImage& out, std::string* error) {
   png_image_free(&image);
   return true;
 }
+
+}  // namespace veld

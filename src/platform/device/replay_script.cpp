@@ -6,6 +6,8 @@
 #include "platform/cp866.h"
 #include "platform/keyboard.h"
 
+namespace veld {
+
 namespace {
 
 struct NamedKey {
@@ -110,3 +112,5 @@ std::optional<std::vector<ScriptLine>> ParseReplayScript(std::string_view text, 
   }
   return lines;
 }
+
+}  // namespace veld

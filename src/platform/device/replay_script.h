@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace veld {
+
 struct ScriptKey {
   std::uint8_t code;  // character code, or the scan code when extended
   bool extended;
@@ -25,3 +27,5 @@ std::optional<ScriptKey> ScriptKeyByName(std::string_view name);
 
 // Parses a whole script; on a malformed line, nothing, and `error` says which and why.
 std::optional<std::vector<ScriptLine>> ParseReplayScript(std::string_view text, std::string* error);
+
+}  // namespace veld

@@ -18,6 +18,8 @@
 #include "platform/graphics.h"
 #include "platform/device/sdl_internal.h"
 
+namespace veld {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -166,7 +168,7 @@ void DrainEvents() {
 
 // A close request ends the program from inside the waiting call.
 void CheckClose() {
-  if (State().close_requested) host::RequestClose(1);
+  if (State().close_requested) host::RequestClose(kExitAborted);
 }
 
 bool Changed() {
@@ -227,32 +229,32 @@ namespace device {
 
 int Open() {
   SdlState& s = State();
-  if (s.open) return grOk;
+  if (s.open) return kGrOk;
   // Without a display SDL would quietly pick its offscreen driver: that is
   // no screen, unless the user asked for a driver by name.
   const char* requested = std::getenv("SDL_VIDEODRIVER");
   const bool driver_requested = requested && *requested;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "veldoransk: %s\n", SDL_GetError());
-    return grNotDetected;
+    return kGrNotDetected;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver_requested && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
     std::fprintf(stderr, "veldoransk: no display (only the %s video driver)\n", driver);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return grNotDetected;
+    return kGrNotDetected;
   }
   if (!sdl_device::CreateWindow()) {
     std::fprintf(stderr, "veldoransk: cannot open the window: %s\n", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return grNotDetected;
+    return kGrNotDetected;
   }
   SDL_StartTextInput();
   sdl_device::OpenSpeaker();
   sdl_device::SpeakerFrequency(s.speaker_hz);
   s.open = true;
   s.need_redraw = true;
-  return grOk;
+  return kGrOk;
 }
 
 void PollInput() {
@@ -342,3 +344,5 @@ void Finish(int) {
 }
 
 }  // namespace device
+
+}  // namespace veld

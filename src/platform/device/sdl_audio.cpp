@@ -10,6 +10,8 @@
 
 #include "platform/device/sdl_internal.h"
 
+namespace veld {
+
 namespace sdl_device {
 namespace {
 
@@ -153,3 +155,5 @@ void SpeakerFrequency(int hz) { S().target_hz.store(hz > kHighestHz ? 0 : std::m
 void SpeakerBell() { S().bell_requests.fetch_add(1); }
 
 }  // namespace sdl_device
+
+}  // namespace veld

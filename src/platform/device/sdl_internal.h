@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace veld {
+
 namespace sdl_device {
 
 // --- Keys (sdl_keys.cpp) ---
@@ -67,3 +69,5 @@ void SpeakerFrequency(int hz);
 void SpeakerBell();
 
 }  // namespace sdl_device
+
+}  // namespace veld

@@ -7,6 +7,8 @@
 #include "platform/device/sdl_internal.h"
 #include "platform/keyboard.h"
 
+namespace veld {
+
 namespace sdl_device {
 namespace {
 
@@ -104,3 +106,5 @@ std::string TextToCp866(const char* utf8) {
 }
 
 }  // namespace sdl_device
+
+}  // namespace veld

@@ -13,6 +13,8 @@
 #include "platform/device/host.h"
 #include "platform/device/sdl_internal.h"
 
+namespace veld {
+
 namespace sdl_device {
 namespace {
 
@@ -247,3 +249,5 @@ void SaveScreenshot() {
 }
 
 }  // namespace sdl_device
+
+}  // namespace veld
