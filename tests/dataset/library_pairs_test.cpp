@@ -20,6 +20,7 @@
 #include "scoring/scoring_helpers.h"
 #include "scoring/tally.h"
 
+namespace veld {
 namespace {
 
 using Pair = std::pair<int, int>;
@@ -196,3 +197,5 @@ TEST(LibraryPairs, DISABLED_TableIsExactlyThePairsOfAllProfiles) {
 }
 
 }  // namespace
+
+}  // namespace veld
