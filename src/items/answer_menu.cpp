@@ -31,7 +31,7 @@ ResponseCode SelectAnswer(OneBased<TextLine, 9> lines, std::int16_t x, std::int1
     const MenuStep step = MenuKeyStep(position, key);
     switch (step.action) {
       case MenuAction::Escape:
-        ExitProgram(kExitAborted);
+        ExitInterrupted();
       case MenuAction::Move:
         gr_set_colour(kPlainColour);
         gr_text_xy(x, line_y(position), lines[position]);

@@ -2,8 +2,10 @@
 
 #include "items/answer_menu.h"
 #include "items/picture.h"
+#include "platform/display.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
+#include "platform/keyboard.h"
 
 namespace veld {
 
@@ -65,7 +67,15 @@ void RunItem(RunState& state, ItemFiles& files, std::uint8_t picture_number) {
     gr_text_xy(kAnswerX, y, state.Item.AnswerLines[line]);
   }
 
+  // The response time runs from the complete screen's first present to the
+  // arrival of the Enter that confirms; a key typed ahead of it counts 0.
+  display_watch_shown();
   state.Protocol[picture_number] = SelectAnswer(state.Item.AnswerLines, kAnswerX, kFirstLineY);
+  const std::optional<std::uint64_t> shown_ms = display_shown_ms();
+  const std::uint64_t enter_ms = kbd_last_arrival_ms();
+  state.ResponseTimesMs[picture_number] =
+      static_cast<std::uint32_t>(shown_ms && enter_ms > *shown_ms ? enter_ms - *shown_ms : 0);
+  state.AnsweredItems = picture_number;
 }
 
 }  // namespace veld

@@ -4,9 +4,12 @@
 // operation to the next; files and loop counters belong to the operation
 // that uses them.
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "model/protocol.h"
 #include "model/subject.h"
+#include "model/wall_time.h"
 
 namespace veld {
 
@@ -31,6 +34,17 @@ struct RunState {
   double GroupConformity = 0;
   InterpretationSlots Slots;
   double IndependenceIndex = 0;
+
+  // results.csv: the run's id; the subject under way (from its continue box
+  // to its row), when it started, how many items it answered and how fast,
+  // and which item texts it saw.
+  std::string RunId;
+  std::uint32_t SubjectNumber = 0;
+  bool SubjectUnderway = false;
+  WallTime SubjectStarted;
+  std::uint8_t AnsweredItems = 0;
+  OneBased<std::optional<std::uint32_t>, kPictureCount> ResponseTimesMs;
+  std::string ItemsDigest;
 };
 
 }  // namespace veld

@@ -1,6 +1,7 @@
 #pragma once
 // What the one 640x350 picture shows: the graphics screen or the text screen.
 #include <cstdint>
+#include <optional>
 
 namespace veld {
 
@@ -17,6 +18,13 @@ void display_set_has_screen(bool has_screen);
 // Counts changes of the picture; a device presents when it moved.
 std::uint64_t display_generation();
 void display_touch();
+
+// When the picture was shown. The device tells every present, with its
+// clock's time; the program asks when the picture as it is at the watch was
+// first shown (already, or by a later present): nothing while it was not.
+void display_presented(std::uint64_t time_ms);
+void display_watch_shown();
+std::optional<std::uint64_t> display_shown_ms();
 
 constexpr int kScreenWidthPx = 640;
 constexpr int kScreenHeightPx = 350;

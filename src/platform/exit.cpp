@@ -9,6 +9,8 @@ namespace veld {
 
 void ExitProgram(int code) { throw ProgramExit{code}; }
 
+void ExitInterrupted() { throw ProgramExit{kExitAborted, true}; }
+
 namespace {
 
 void Report(const std::string& message) {

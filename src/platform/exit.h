@@ -11,9 +11,14 @@ namespace veld {
 
 struct ProgramExit {
   int code;
+  // The test was broken off (Esc in an answer menu, the window closed): what
+  // the subject under way gave so far is still recorded on the way out.
+  bool interrupted = false;
 };
 
 [[noreturn]] void ExitProgram(int code);
+// The test is broken off: exit code 1.
+[[noreturn]] void ExitInterrupted();
 
 // Memory for a picture or a saved screen area cannot be had: the report on
 // standard error (and the device's message box), then kExitOutOfMemory.

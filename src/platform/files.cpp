@@ -94,6 +94,8 @@ void OpenForWriting(TextFile& file, int flags) {
   file.mode = TextFile::Mode::Writing;
 }
 
+void OpenAtEnd(TextFile& file, bool cut_at_text_end);
+
 void RequireWriting(TextFile& file) {
   if (file.mode != TextFile::Mode::Writing) FatalIoError(kIoFileNotOpen, file.name);
 }
@@ -172,7 +174,13 @@ void TextRewrite(TextFile& file) { OpenForWriting(file, O_CREAT | O_TRUNC); }
 
 void TextCreateNew(TextFile& file) { OpenForWriting(file, O_CREAT | O_EXCL); }
 
-void TextAppend(TextFile& file) {
+void TextAppend(TextFile& file) { OpenAtEnd(file, true); }
+
+void TextAppendRaw(TextFile& file) { OpenAtEnd(file, false); }
+
+namespace {
+
+void OpenAtEnd(TextFile& file, bool cut_at_text_end) {
   if (file.mode != TextFile::Mode::Closed) TextClose(file);
   const std::string path = SystemPath(file.name);
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
@@ -181,7 +189,7 @@ void TextAppend(TextFile& file) {
   if (::fstat(fd, &info) != 0) FatalIoError(IoErrorFromErrno(errno, path), file.name);
   // The text end mark, when it stands among the last 128 bytes, is cut off
   // with whatever follows it, so the new text replaces it.
-  const off_t tail_start = info.st_size > 128 ? info.st_size - 128 : 0;
+  const off_t tail_start = !cut_at_text_end ? info.st_size : info.st_size > 128 ? info.st_size - 128 : 0;
   char tail[128];
   const ssize_t got = ::pread(fd, tail, static_cast<std::size_t>(info.st_size - tail_start), tail_start);
   if (got < 0) FatalIoError(IoErrorFromErrno(errno, path), file.name);
@@ -196,6 +204,8 @@ void TextAppend(TextFile& file) {
   file.pending.clear();
   file.mode = TextFile::Mode::Writing;
 }
+
+}  // namespace
 
 void TextClose(TextFile& file) {
   switch (file.mode) {
@@ -286,16 +296,29 @@ void BinaryAssign(BinaryFile& file, std::string name) {
 }
 
 void BinaryReset(BinaryFile& file) {
+  const int result = BinaryProbeReset(file);
+  if (result != kIoOk) FatalIoError(result, file.name);
+}
+
+int BinaryProbeReset(BinaryFile& file) {
   if (file.fd >= 0) BinaryClose(file);
   const std::string path = SystemPath(file.name);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) FatalIoError(IoErrorFromErrno(errno, path), file.name);
+  if (fd < 0) return IoErrorFromErrno(errno, path);
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(fd);
-    FatalIoError(kIoAccessDenied, file.name);
+    return kIoAccessDenied;
   }
   file.fd = fd;
+  return kIoOk;
+}
+
+void BinarySeek(BinaryFile& file, std::uint64_t position) {
+  if (file.fd < 0) FatalIoError(kIoFileNotOpen, file.name);
+  if (::lseek(file.fd, static_cast<off_t>(position), SEEK_SET) < 0) {
+    FatalIoError(IoErrorFromErrno(errno, SystemPath(file.name)), file.name);
+  }
 }
 
 std::uint64_t BinaryFileSize(BinaryFile& file) {

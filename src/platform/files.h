@@ -57,6 +57,9 @@ void TextCreateNew(TextFile& file);
 // Open for appending at the end; a 0x1A within the last 128 bytes cuts the
 // file at the first such byte first.
 void TextAppend(TextFile& file);
+// Open for appending at the end, every byte kept: for files that are not
+// CP866 text, in which no text end mark is looked for.
+void TextAppendRaw(TextFile& file);
 // Writes what is pending and closes.
 void TextClose(TextFile& file);
 
@@ -86,6 +89,10 @@ struct BinaryFile {
 };
 void BinaryAssign(BinaryFile& file, std::string name);
 void BinaryReset(BinaryFile& file);
+// Open for reading without the fatal check: returns 0 or the error number.
+int BinaryProbeReset(BinaryFile& file);
+// Moves the read position to byte `position` (the file's size at most).
+void BinarySeek(BinaryFile& file, std::uint64_t position);
 // The file's size in bytes.
 std::uint64_t BinaryFileSize(BinaryFile& file);
 // Reads exactly `count` bytes; fewer is a read error.

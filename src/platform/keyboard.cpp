@@ -6,16 +6,19 @@
 namespace veld {
 
 namespace {
-std::deque<std::uint8_t>& Queue() { return Platform().keyboard.queue; }
+std::deque<QueuedKey>& Queue() { return Platform().keyboard.queue; }
 }  // namespace
 
-void kbd_push_char(std::uint8_t code) { Queue().push_back(code); }
-void kbd_push_extended(std::uint8_t scan_code) {
-  Queue().push_back(0);
-  Queue().push_back(scan_code);
+void kbd_push_char(std::uint8_t code, std::uint64_t arrived_ms) { Queue().push_back({code, arrived_ms}); }
+void kbd_push_char(std::uint8_t code) { kbd_push_char(code, device::NowMs()); }
+void kbd_push_extended(std::uint8_t scan_code, std::uint64_t arrived_ms) {
+  Queue().push_back({0, arrived_ms});
+  Queue().push_back({scan_code, arrived_ms});
 }
+void kbd_push_extended(std::uint8_t scan_code) { kbd_push_extended(scan_code, device::NowMs()); }
 bool kbd_queue_empty() { return Queue().empty(); }
 void kbd_reset() { Platform().keyboard = KeyboardState{}; }
+std::uint64_t kbd_last_arrival_ms() { return Platform().keyboard.last_arrival_ms; }
 
 bool kbd_pressed() {
   if (Queue().empty()) device::PollInput();
@@ -29,7 +32,8 @@ bool kbd_wait(int timeout_ms) {
 
 std::uint8_t kbd_read() {
   while (Queue().empty()) device::WaitForInput(-1);
-  const std::uint8_t code = Queue().front();
+  const std::uint8_t code = Queue().front().code;
+  Platform().keyboard.last_arrival_ms = Queue().front().arrived_ms;
   Queue().pop_front();
   // A 0 from the queue is always followed by its scan code.
   bool& scan_pending = Platform().keyboard.scan_pending;

@@ -16,9 +16,15 @@ bool kbd_wait(int timeout_ms);
 // True when the last kbd_read gave 0 and the scan code is still waiting.
 bool kbd_scan_code_pending();
 
-// Device side: put keys into the queue.
+// The device clock's time at which the key last taken by kbd_read arrived.
+std::uint64_t kbd_last_arrival_ms();
+
+// Device side: put keys into the queue, with the device clock's time at which
+// each arrived (without one: now).
 void kbd_push_char(std::uint8_t code);
+void kbd_push_char(std::uint8_t code, std::uint64_t arrived_ms);
 void kbd_push_extended(std::uint8_t scan_code);
+void kbd_push_extended(std::uint8_t scan_code, std::uint64_t arrived_ms);
 bool kbd_queue_empty();
 void kbd_reset();
 

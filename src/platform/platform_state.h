@@ -7,8 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <string>
 
 #include "model/text_line.h"
+#include "model/wall_time.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
@@ -19,6 +22,11 @@ struct DisplayState {
   DisplayMode mode = DisplayMode::Text;
   bool has_screen = false;
   std::uint64_t generation = 1;
+  // The last present the device told of, and the first one after a watch.
+  std::uint64_t presented_generation = 0;
+  std::uint64_t presented_ms = 0;
+  bool watching = false;
+  std::optional<std::uint64_t> shown_ms;
 };
 
 namespace graphics {
@@ -85,9 +93,15 @@ struct ConsoleState {
   bool cursor_visible = false;
 };
 
+struct QueuedKey {
+  std::uint8_t code;
+  std::uint64_t arrived_ms;  // the device clock's time of its arrival
+};
+
 struct KeyboardState {
-  std::deque<std::uint8_t> queue;
+  std::deque<QueuedKey> queue;
   bool scan_pending = false;
+  std::uint64_t last_arrival_ms = 0;  // of the key kbd_read took last
 };
 
 struct PlatformState {
@@ -99,6 +113,11 @@ struct PlatformState {
   KeyboardState keyboard;
   int speaker_hz = 0;
   std::uint32_t random_seed = 0;
+  // The wall clock fixed at a start (the replay) and the device time then;
+  // a run id fixed in advance. Nothing and empty: the system's own.
+  std::optional<WallTime> wall_clock_start;
+  std::uint64_t wall_clock_start_device_ms = 0;
+  std::string fixed_run_id;
 };
 
 PlatformState& Platform();

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "output/report.h"
+#include "output/results_file.h"
 #include "output/summary.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
@@ -12,6 +13,7 @@
 #include "platform/exit.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
+#include "platform/run_id.h"
 #include "run/finish_subject.h"
 #include "model/run_state.h"
 #include "run/upper_glyph_table.h"
@@ -56,9 +58,12 @@ void PrepareGraphics() {
 
 void RunSubject(RunState& state) {
   // Subject cycle, in order. Each step below is one operation of the program.
+  CheckResultsFile();
+  BeginSubjectRecord(state);
   ShowInstructions(state);
   ItemFiles item_files;
   OpenItemFiles(item_files);
+  state.ItemsDigest = ItemsDigest();
   for (state.ItemNumber = 1; state.ItemNumber <= kPictureCount; ++state.ItemNumber) {
     RunItem(state, item_files, state.ItemNumber);
   }
@@ -67,6 +72,7 @@ void RunSubject(RunState& state) {
   TallyFactors(state);
   ChooseInterpretations(state);
   WriteSummary(state);
+  WriteResultsRow(state, true);
   WriteReport(state);
   FinishSubject(state);
 }
@@ -76,8 +82,16 @@ void Run(RunState& state) {
   InstallUpperGlyphs();
   EnterGraphics(state);
   ShowTitle(state);
+  state.RunId = clk_run_id();
   do {
-    RunSubject(state);
+    try {
+      RunSubject(state);
+    } catch (const ProgramExit& exit) {
+      // A test broken off by Esc or by closing the window keeps what the
+      // subject gave so far; every other exit stays as it always was.
+      if (exit.interrupted && state.SubjectUnderway) WriteResultsRow(state, false);
+      throw;
+    }
   } while (state.ContinueFlag == 1);
   gr_close();
   ExitProgram(kExitNormal);

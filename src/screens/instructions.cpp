@@ -8,6 +8,7 @@
 #include "platform/exit.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/wall_clock.h"
 #include "screens/ask_continue.h"
 #include "screens/instruction_texts.h"
 
@@ -89,6 +90,9 @@ void ShowInstructions(RunState& state) {
   gr_text_mode();
   ShowInstructionBox();
   AskContinue();
+  // The subject starts now: from here on a broken-off test still leaves its row.
+  state.SubjectStarted = clk_wall_time();
+  state.SubjectUnderway = true;
   AskSubjectData(state.Subject);
   gr_graph_mode(state.GraphMode);
   gr_set_bk_colour(15);

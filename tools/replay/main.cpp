@@ -7,9 +7,12 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "platform/device/headless.h"
 #include "platform/exit_code.h"
+#include "platform/run_id.h"
+#include "platform/wall_clock.h"
 #include "run/program.h"
 
 using namespace veld;
@@ -19,7 +22,8 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: veldoransk-replay [--tones FILE] [--snap-at-exit FILE.png] [--dump-at-exit FILE.txt]\n"
-               "                         [--no-display] [--seed N] SCRIPT\n");
+               "                         [--no-display] [--seed N] [--start-time 2026-12-23T10:00:00+03:00]\n"
+               "                         [--run-id HEX32] SCRIPT\n");
   return kExitMalformedScript;
 }
 
@@ -27,11 +31,27 @@ int Usage() {
 
 int main(int argc, char** argv) {
   HeadlessOptions options;
+  std::optional<WallTime> start_time;
+  std::string run_id;
   std::string script_path;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (arg == "--tones" || arg == "--snap-at-exit" || arg == "--dump-at-exit" || arg == "--seed") {
+    if (arg == "--start-time") {
+      const char* v = value();
+      start_time = v ? ParseIso8601(v) : std::nullopt;
+      if (!start_time) {
+        std::fprintf(stderr, "veldoransk-replay: --start-time wants a time like 2026-12-23T10:00:00+03:00\n");
+        return Usage();
+      }
+    } else if (arg == "--run-id") {
+      const char* v = value();
+      if (!v || std::string_view(v).empty() || !clk_fix_run_id(v)) {
+        std::fprintf(stderr, "veldoransk-replay: --run-id wants 32 hex digits\n");
+        return Usage();
+      }
+      run_id = v;
+    } else if (arg == "--tones" || arg == "--snap-at-exit" || arg == "--dump-at-exit" || arg == "--seed") {
       const char* v = value();
       if (!v) return Usage();
       if (arg == "--tones") options.tones_path = v;
@@ -69,5 +89,8 @@ int main(int argc, char** argv) {
   }
   options.script = std::move(*script);
   HeadlessConfigure(std::move(options));
+  // The wall clock starts at the given time as the virtual clock starts.
+  if (start_time) clk_fix_wall_clock(start_time);
+  if (!run_id.empty()) clk_fix_run_id(run_id);
   return ProgramMain();
 }

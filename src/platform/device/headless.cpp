@@ -35,6 +35,7 @@ struct HeadlessState {
   // a second time), so that it shows what the program drew for the key.
   bool snapshot_deferred = false;
   std::uint64_t now_ms = 0;
+  std::uint64_t presented_generation = 0;
   std::vector<ToneChange> tones;
   std::FILE* tones_file = nullptr;
 };
@@ -116,6 +117,15 @@ void PassTime(std::uint64_t until_ms) {
   }
 }
 
+// The virtual screen shows a change the moment the program next waits or
+// asks for input, before any time passes.
+void Present() {
+  HeadlessState& s = State();
+  if (host::FrameGeneration() == s.presented_generation) return;
+  s.presented_generation = host::FrameGeneration();
+  host::FramePresented(s.now_ms);
+}
+
 }  // namespace
 
 void HeadlessConfigure(HeadlessOptions options) {
@@ -181,6 +191,7 @@ int Open() {
 }
 
 void PollInput() {
+  Present();
   Advance(Asker::Poll);
   if (host::KeyWaiting()) return;
   if (ScriptFinished()) ScriptEnded();
@@ -190,6 +201,7 @@ void PollInput() {
 
 void WaitForInput(int timeout_ms) {
   HeadlessState& s = State();
+  Present();
   Advance(Asker::Wait);
   if (host::KeyWaiting()) return;
   if (ScriptFinished()) ScriptEnded();
@@ -200,7 +212,10 @@ void WaitForInput(int timeout_ms) {
   Advance(Asker::Wait);
 }
 
-void Delay(int ms) { PassTime(State().now_ms + static_cast<std::uint64_t>(std::max(ms, 0))); }
+void Delay(int ms) {
+  Present();
+  PassTime(State().now_ms + static_cast<std::uint64_t>(std::max(ms, 0)));
+}
 
 std::uint64_t NowMs() { return State().now_ms; }
 

@@ -16,9 +16,12 @@ namespace veld {
 namespace host {
 
 // Keys into the keyboard queue: a character code, or an extended key as 0
-// followed by its scan code.
+// followed by its scan code; with the device clock's time at which the key
+// arrived (without it: now).
 void PushKey(std::uint8_t code);
+void PushKey(std::uint8_t code, std::uint64_t arrived_ms);
 void PushExtendedKey(std::uint8_t scan_code);
+void PushExtendedKey(std::uint8_t scan_code, std::uint64_t arrived_ms);
 bool KeyWaiting();
 
 // The picture to show, kScreenWidthPx x kScreenHeightPx pixels of 0xRRGGBB,
@@ -28,10 +31,15 @@ std::uint64_t FrameGeneration();
 bool ShowsGraphics();
 // One cell of the text screen (text snapshots), 1-based.
 ConsoleCell TextCell(int column, int row);
+// The picture as it is now has been shown, at the device clock's time_ms.
+void FramePresented(std::uint64_t time_ms);
 
 // The operator closed the window, or a script ended: the program ends now
 // with `exit_code`, through its normal exit path.
 [[noreturn]] void RequestClose(int exit_code);
+// The operator closed the window: the test is broken off (exit code 1), and
+// what the subject under way gave so far is still recorded.
+[[noreturn]] void WindowClosed();
 
 }  // namespace host
 

@@ -76,13 +76,21 @@ void Trace(const char* what) {
   std::fflush(s.trace);
 }
 
-void PushChar(std::uint8_t code) {
-  host::PushKey(code);
+// An event's time on the device's clock: SDL stamps it with its own ticks
+// when it queues it, which may be a little before the program pumps it.
+std::uint64_t ArrivalMs(std::uint32_t event_ticks) {
+  const std::uint32_t age_ms = SDL_GetTicks() - event_ticks;
+  const std::uint64_t now_ms = NowUs() / 1000u;
+  return age_ms < now_ms ? now_ms - age_ms : 0;
+}
+
+void PushChar(std::uint8_t code, std::uint64_t arrived_ms) {
+  host::PushKey(code, arrived_ms);
   Trace("key");
 }
 
-void PushExtended(std::uint8_t scan) {
-  host::PushExtendedKey(scan);
+void PushExtended(std::uint8_t scan, std::uint64_t arrived_ms) {
+  host::PushExtendedKey(scan, arrived_ms);
   Trace("key");
 }
 
@@ -94,10 +102,10 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
     case sdl_device::KeyAction::Kind::None:
       break;
     case sdl_device::KeyAction::Kind::Char:
-      PushChar(action.code);
+      PushChar(action.code, ArrivalMs(key.timestamp));
       break;
     case sdl_device::KeyAction::Kind::Extended:
-      PushExtended(action.code);
+      PushExtended(action.code, ArrivalMs(key.timestamp));
       break;
     case sdl_device::KeyAction::Kind::ToggleFullscreen:
       if (!key.repeat) sdl_device::ToggleFullscreen();
@@ -153,7 +161,9 @@ void HandleEvent(const SDL_Event& event) {
         s.swallow_text = false;
         break;
       }
-      for (char c : sdl_device::TextToCp866(event.text.text)) PushChar(static_cast<std::uint8_t>(c));
+      for (char c : sdl_device::TextToCp866(event.text.text)) {
+        PushChar(static_cast<std::uint8_t>(c), ArrivalMs(event.text.timestamp));
+      }
       break;
     default:
       break;
@@ -168,7 +178,7 @@ void DrainEvents() {
 
 // A close request ends the program from inside the waiting call.
 void CheckClose() {
-  if (State().close_requested) host::RequestClose(kExitAborted);
+  if (State().close_requested) host::WindowClosed();
 }
 
 bool Changed() {
@@ -187,6 +197,7 @@ void Present() {
   s.dirty_since_us = 0;
   sdl_device::PresentFrame();
   s.last_present_us = NowUs();
+  host::FramePresented(s.last_present_us / 1000u);
   Trace("present");
 }
 

@@ -1,0 +1,140 @@
+#include "output/results_file.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "output/sha256.h"
+#include "platform/files.h"
+#include "platform/wall_clock.h"
+
+namespace veld {
+
+namespace {
+
+struct ExistingTable {
+  bool present = false;
+  ResultsFileStart start = ResultsFileStart::Empty;
+  bool ends_with_line_end = true;
+};
+
+// What is there now: absent, or how it begins and ends. Only absence is
+// taken for absence; any other failure to read it is the fatal check, so
+// that an unreadable table is never created anew.
+ExistingTable LookAtTable() {
+  BinaryFile file;
+  BinaryAssign(file, kResultsFileName);
+  const int probe = BinaryProbeReset(file);
+  if (probe == kIoFileNotFound) return {};
+  if (probe != kIoOk) FatalIoError(probe, kResultsFileName);
+  ExistingTable table;
+  table.present = true;
+  const std::uint64_t size = BinaryFileSize(file);
+  std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, ResultsHeaderLine().size())), '\0');
+  BinaryRead(file, reinterpret_cast<std::uint8_t*>(head.data()), head.size());
+  table.start = ClassifyResultsStart(head);
+  if (size > 0) {
+    std::uint8_t last = 0;
+    BinarySeek(file, size - 1);
+    BinaryRead(file, &last, 1);
+    table.ends_with_line_end = last == '\n';
+  }
+  BinaryClose(file);
+  if (table.start == ResultsFileStart::Foreign) FatalIoError(kIoAccessDenied, kResultsFileName);
+  return table;
+}
+
+void HashFile(Sha256& hash, const char* name) {
+  BinaryFile file;
+  BinaryAssign(file, name);
+  BinaryReset(file);
+  std::uint64_t left = BinaryFileSize(file);
+  std::vector<std::uint8_t> chunk(64 * 1024);
+  while (left > 0) {
+    const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunk.size()));
+    BinaryRead(file, chunk.data(), take);
+    hash.Update(std::string_view(reinterpret_cast<const char*>(chunk.data()), take));
+    left -= take;
+  }
+  BinaryClose(file);
+}
+
+}  // namespace
+
+void CheckResultsFile() {
+  if (!LookAtTable().present) return;
+  // A table that cannot be written is found now, not after the subject's test.
+  TextFile file;
+  TextAssign(file, kResultsFileName);
+  TextAppendRaw(file);
+  TextClose(file);
+}
+
+void BeginSubjectRecord(RunState& state) {
+  ++state.SubjectNumber;
+  state.SubjectUnderway = false;
+  state.AnsweredItems = 0;
+  state.ResponseTimesMs = {};
+  state.ItemsDigest.clear();
+}
+
+std::string ItemsDigest() {
+  Sha256 hash;
+  HashFile(hash, "question.dat");
+  HashFile(hash, "answer.dat");
+  static const char kHex[] = "0123456789abcdef";
+  std::string digits;
+  for (std::uint8_t byte : hash.Finish()) {
+    if (digits.size() >= 16) break;
+    digits.push_back(kHex[byte >> 4]);
+    digits.push_back(kHex[byte & 15]);
+  }
+  return digits;
+}
+
+SubjectResult SubjectResultOf(const RunState& state, bool complete, const WallTime& finished) {
+  SubjectResult result;
+  result.run_id = state.RunId;
+  result.subject_number = state.SubjectNumber;
+  result.complete = complete;
+  result.started = state.SubjectStarted;
+  result.finished = finished;
+  result.questionnaire = state.Subject;
+  for (std::size_t k = 1; k <= state.AnsweredItems; ++k) {
+    result.protocol.push_back(static_cast<char>(state.Protocol[k]));
+    result.response_times_ms.push_back(state.ResponseTimesMs[k]);
+  }
+  result.counts = state.Counts;
+  result.totals = state.Totals;
+  result.accusation_pct = state.AccusationSensitivity;
+  result.gcr_pct = state.GroupConformity;
+  result.independence_index = state.IndependenceIndex;
+  result.items_sha256 = state.ItemsDigest;
+  result.program_version = std::string(ProgramVersion());
+  return result;
+}
+
+void WriteResultsRow(RunState& state, bool complete) {
+  state.SubjectUnderway = false;
+  const ExistingTable table = LookAtTable();
+  TextFile file;
+  TextAssign(file, kResultsFileName);
+  std::string bytes;
+  if (!table.present) {
+    TextCreateNew(file);  // fails rather than truncates if it appeared meanwhile
+  } else {
+    TextAppendRaw(file);
+  }
+  if (table.start == ResultsFileStart::Empty) {
+    bytes = ResultsHeaderLine();
+  } else if (!table.ends_with_line_end) {
+    bytes = "\r\n";  // a last line left open (an edit by hand) is closed, not joined
+  }
+  bytes += CsvRecord(ResultsFields(SubjectResultOf(state, complete, clk_wall_time())));
+  // One write, forced to the disk; a write that fails is cut back whole.
+  TextWrite(file, bytes);
+  TextFlush(file);
+  TextClose(file);
+}
+
+}  // namespace veld

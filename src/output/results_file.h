@@ -1,0 +1,33 @@
+#pragma once
+// results.csv in the working directory: one row per subject, appended as the
+// subject ends, beside svod.doc. Written through the same file layer, one
+// row in one write forced to the disk; the file is created (with its header)
+// only when absent and is otherwise only ever appended to.
+#include <string>
+
+#include "output/results_table.h"
+#include "model/run_state.h"
+
+namespace veld {
+
+inline constexpr const char* kResultsFileName = "results.csv";
+
+// Before a subject starts: an existing results.csv must be this program's
+// table and writable, or the fatal I/O check ends the run, the file untouched.
+void CheckResultsFile();
+
+// A new subject: its number, and nothing answered or timed yet.
+void BeginSubjectRecord(RunState& state);
+
+// The first 16 hex digits of the SHA-256 of question.dat followed by
+// answer.dat.
+std::string ItemsDigest();
+
+// The subject's data as the table's record.
+SubjectResult SubjectResultOf(const RunState& state, bool complete, const WallTime& finished);
+
+// Appends the subject's row, complete or (Esc, the window closed)
+// interrupted; the subject is no longer under way afterwards.
+void WriteResultsRow(RunState& state, bool complete);
+
+}  // namespace veld
