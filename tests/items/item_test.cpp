@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "items_fixture.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -249,6 +250,34 @@ TEST_F(Item, EscLeavesTheItemOnTheScreen) {
   EXPECT_EQ(state_.Protocol[1], 0);
   EXPECT_EQ(display_mode(), DisplayMode::Graphics);
   EXPECT_TRUE(SameScreen(CopyScreen(), ExpectedScreen({"One", "Two"}, Answers("Answer"), 0, picture)));
+}
+
+}  // namespace
+
+namespace {
+
+// The response time runs from the item's screen first shown to the arrival
+// of the Enter that confirms, whatever keys came between; an Enter typed
+// before the screen was shown counts 0.
+TEST_F(Item, ResponseTimeFromTheScreenShownToTheConfirmingEnter) {
+  std::vector<std::string> answers = Answers("A");
+  for (const std::string& line : Answers("B")) answers.push_back(line);
+  OpenItemFiles(Lines(answers), "One\r\n!\r\nTwo\r\n!\r\n");
+  WriteBytes("pic1.img", PictureBytes(20, 10));
+  WriteBytes("pic2.img", PictureBytes(20, 10));
+
+  StartHeadless("wait 700\nkey Down\nwait 300\nkey Enter\n");
+  ASSERT_EQ(ExitCodeOf([&] { RunItem(state_, 1); }), std::nullopt);
+  EXPECT_EQ(state_.Protocol[1], 'E');
+  EXPECT_EQ(state_.ResponseTimesMs[1], 1000u);
+  EXPECT_EQ(state_.AnsweredItems, 1);
+
+  kbd_push_char(kKeyEnter);
+  clk_delay(500);
+  ASSERT_EQ(ExitCodeOf([&] { RunItem(state_, 2); }), std::nullopt);
+  EXPECT_EQ(state_.Protocol[2], 't');
+  EXPECT_EQ(state_.ResponseTimesMs[2], 0u) << "typed ahead: no negative or wrapped time";
+  EXPECT_EQ(state_.AnsweredItems, 2);
 }
 
 }  // namespace
