@@ -3,8 +3,9 @@
 # person: the title, the continue box, the questionnaire (the name in
 # Cyrillic through the Russian layout), 24 items with the arrow keys, the
 # keypad and a held key, and the end-of-subject question. Then: the exit
-# code, svod.doc and report.doc (against the headless device's run of the same
-# keys, and the counts the chosen positions give), the window's picture
+# code, svod.doc, report.doc and results.csv (against the headless device's
+# run of the same keys, and the counts the chosen positions give), the
+# response times against the window's own present trace, the window's picture
 # against the headless snaps at the same moments (also after a resize), the
 # melody's tones in the captured sound, and the title's timing.
 set -euo pipefail
@@ -83,6 +84,8 @@ press Cyrillic_em Return
 add "type м"; add "key Enter"
 press 2 2 slash 1 2 slash 2 6 Return
 add "type 22/12/26"; add "key Enter"
+# The key numbers of the Enter before each item's screen and of its own.
+enters=("$keys")
 wait_presented "$trace" "$keys" 10 graphics
 
 # 24 items: the position chosen for each, reached with Down (or with Up
@@ -130,6 +133,7 @@ for item in $(seq 1 24); do
   fi
   press Return
   add "key Enter"
+  enters+=("$keys")
   wait_presented "$trace" "$keys" 10 "" 
 done
 
@@ -171,6 +175,28 @@ for file in svod.doc report.doc; do
     fail "$file differs from the headless run's"
   fi
 done
+
+# results.csv: the headless run's row apart from the run id and the times.
+rows=$source_dir/tests/xvfb/results_rows.py
+if [ ! -f "$win/results.csv" ]; then
+  fail "no results.csv written"
+elif ! python3 "$rows" compare "$win/results.csv" "$ref/results.csv"; then
+  fail "results.csv differs from the headless run's"
+else
+  # Each response time runs from the item's first present to its Enter's
+  # arrival: the trace logs both (the key a moment after SDL stamped it).
+  mapfile -t expected_rts < <(python3 "$rows" trace-rts "$trace" "${enters[@]}")
+  for item in $(seq 1 24); do
+    rt=$(python3 "$rows" field "$win/results.csv" 1 "rt$item")
+    want=${expected_rts[item - 1]}
+    if [ -z "$rt" ] || ((rt < want - 30 || rt > want + 5)); then
+      fail "rt$item is ${rt:-empty} ms, the trace gives $want ms"
+    fi
+  done
+  rt3=$(python3 "$rows" field "$win/results.csv" 1 rt3)
+  echo "response times: item 3 (Down held 1.2 s) ${rt3} ms, item 24 $(python3 "$rows" field "$win/results.csv" 1 rt24) ms"
+  ((rt3 >= 1200)) || fail "rt3 is $rt3 ms, but Down was held 1.2 s before its Enter"
+fi
 
 # The counts the chosen positions give, and the name in CP866.
 c=("${counts[@]}")

@@ -4,7 +4,8 @@
 # toggles full screen (checked when a window manager is installed to grant
 # it); closing the window ends the program at once with exit code 1, in the
 # answer menu and in the middle of the title's melody, leaving svod.doc as it
-# was and no report; a fatal I/O error shows its message in a message box.
+# was and no report (in the answer menu results.csv gets the subject's row,
+# interrupted); a fatal I/O error shows its message in a message box.
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
@@ -134,6 +135,16 @@ wait_exit 3
 [ "$code" = "1" ] || fail "closing the window in the answer menu: exit $code, expected 1 at once"
 [ "$(cat "$dir/svod.doc")" = "$(printf 'kept\r\n')" ] || fail "svod.doc changed"
 [ ! -e "$dir/report.doc" ] || fail "a report.doc was written"
+rows=$source_dir/tests/xvfb/results_rows.py
+if [ ! -f "$dir/results.csv" ]; then
+  fail "closing the window in the answer menu wrote no row to results.csv"
+else
+  for check in "status interrupted" "name a" "birth_year 1" "date d" "protocol " "q1 " "rt1 " "E "; do
+    read -r column want <<<"$check"
+    got=$(python3 "$rows" field "$dir/results.csv" 1 "$column")
+    [ "$got" = "${want:-}" ] || fail "results.csv after closing: $column is '$got', expected '${want:-}'"
+  done
+fi
 
 # --- Closing while the title's melody plays: the delay wakes for it ---
 dir=$XVFB_WORK/run2
@@ -148,6 +159,7 @@ python3 "$source_dir/tests/xvfb/close_window.py" "$WID"
 wait_exit 1
 [ "$code" = "1" ] || fail "closing the window during the melody: exit $code, expected 1 within a second"
 [ "$(cat "$dir/svod.doc")" = "$(printf 'kept\r\n')" ] || fail "svod.doc changed"
+[ ! -e "$dir/results.csv" ] || fail "a results.csv was written, though no subject had started"
 
 # --- A fatal I/O error: its message also in a message box over the window ---
 dir=$XVFB_WORK/run3
