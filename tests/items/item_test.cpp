@@ -266,15 +266,15 @@ TEST_F(Item, ResponseTimeFromTheScreenShownToTheConfirmingEnter) {
   WriteBytes("pic1.img", PictureBytes(20, 10));
   WriteBytes("pic2.img", PictureBytes(20, 10));
 
-  StartHeadless("wait 700\nkey Down\nwait 300\nkey Enter\n");
-  ASSERT_EQ(ExitCodeOf([&] { RunItem(state_, 1); }), std::nullopt);
+  FeedScript("wait 700\nkey Down\nwait 300\nkey Enter\n");
+  ASSERT_EQ(ExitCodeOf([&] { RunItem(state_, files_, 1); }), std::nullopt);
   EXPECT_EQ(state_.Protocol[1], 'E');
   EXPECT_EQ(state_.ResponseTimesMs[1], 1000u);
   EXPECT_EQ(state_.AnsweredItems, 1);
 
   kbd_push_char(kKeyEnter);
   clk_delay(500);
-  ASSERT_EQ(ExitCodeOf([&] { RunItem(state_, 2); }), std::nullopt);
+  ASSERT_EQ(ExitCodeOf([&] { RunItem(state_, files_, 2); }), std::nullopt);
   EXPECT_EQ(state_.Protocol[2], 't');
   EXPECT_EQ(state_.ResponseTimesMs[2], 0u) << "typed ahead: no negative or wrapped time";
   EXPECT_EQ(state_.AnsweredItems, 2);

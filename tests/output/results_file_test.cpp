@@ -17,8 +17,10 @@
 
 #include "output/sha256.h"
 #include "platform/cp866.h"
-#include "platform/device/headless.h"
+#include "platform/files.h"
+#include "platform/wall_clock.h"
 #include "scratch_directory.h"
+#include "support/fresh_platform.h"
 
 namespace {
 
@@ -27,10 +29,8 @@ namespace fs = std::filesystem;
 class ResultsFile : public ::testing::Test {
  protected:
   ResultsFile() {
-    HeadlessOptions options;
-    options.start_time = ParseIso8601("2026-12-23T10:00:00+03:00");
-    options.run_id = "0123456789abcdef0123456789abcdef";
-    HeadlessConfigure(std::move(options));
+    StartHeadless();
+    clk_fix_wall_clock(ParseIso8601("2026-12-23T10:00:00+03:00"));
     state.RunId = "0123456789abcdef0123456789abcdef";
     BeginSubjectRecord(state);
     state.SubjectStarted = clk_wall_time();
@@ -49,7 +49,6 @@ class ResultsFile : public ::testing::Test {
     state.IndependenceIndex = 100.0;
     state.ItemsDigest = "00112233aabbccdd";
   }
-  ~ResultsFile() override { clk_fix_wall_clock(std::nullopt); }
 
   std::string Row(bool complete) {
     return CsvRecord(ResultsFields(SubjectResultOf(state, complete, clk_wall_time())));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
+#include "platform/wall_clock.h"
 #include "support/replay_harness.h"
 
 namespace {
