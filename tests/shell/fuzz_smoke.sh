@@ -14,7 +14,7 @@ source_dir=$(cd "$2" && pwd)
 seconds_per_harness=8
 parallel=2
 harnesses=(fuzz_text_file fuzz_item_texts fuzz_picture_file fuzz_image_buffer fuzz_melody fuzz_report
-           fuzz_replay_script fuzz_picture_png)
+           fuzz_replay_script fuzz_picture_png fuzz_results_table)
 
 skip() {
   echo "fuzz_smoke: skipped: $*"
