@@ -10,6 +10,8 @@
 #include "output/results_table.h"
 #include "platform/wall_clock.h"
 
+using namespace veld;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz::AsText(data, size);
   std::string error;

@@ -17,6 +17,8 @@
 #include "platform/wall_clock.h"
 #include "support/replay_harness.h"
 
+namespace veld {
+
 namespace {
 
 const char* const kStart = "2026-12-23T10:00:00+03:00";
@@ -276,3 +278,5 @@ TEST(ResultsCsv, AnUnusableTableEndsTheRunBeforeTheSubject) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -22,6 +22,8 @@
 #include "scratch_directory.h"
 #include "support/fresh_platform.h"
 
+namespace veld {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -197,3 +199,5 @@ TEST_F(ResultsFile, TheItemsDigestIsOfBothFilesAsTheyAre) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -13,6 +13,8 @@
 #include "platform/wall_clock.h"
 #include "support/replay_harness.h"
 
+namespace veld {
+
 namespace {
 
 using Records = std::vector<std::vector<std::string>>;
@@ -251,3 +253,5 @@ TEST(ResultsTable, ReadsAsPythonsCsvModuleDoes) {
 }
 
 }  // namespace
+
+}  // namespace veld

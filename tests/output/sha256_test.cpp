@@ -7,6 +7,8 @@
 
 #include "support/replay_harness.h"
 
+namespace veld {
+
 namespace {
 
 TEST(Sha256, KnownVectors) {
@@ -55,3 +57,5 @@ TEST(Sha256, PiecesAndTheSystemTool) {
 }
 
 }  // namespace
+
+}  // namespace veld

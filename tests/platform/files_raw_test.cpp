@@ -9,6 +9,8 @@
 #include "support/program_exit.h"
 #include "support/replay_harness.h"
 
+namespace veld {
+
 namespace {
 
 class FilesRawTest : public ::testing::Test {
@@ -60,3 +62,5 @@ TEST_F(FilesRawTest, ProbeAndSeek) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -15,6 +15,8 @@
 #include "platform/run_id.h"
 #include "support/replay_harness.h"
 
+namespace veld {
+
 namespace {
 
 TEST(WallClock, Iso8601BothWays) {
@@ -108,3 +110,5 @@ TEST(RunId, RandomUnlessFixed) {
 }
 
 }  // namespace
+
+}  // namespace veld
