@@ -56,6 +56,7 @@ void RunItem(RunState& state, ItemFiles& files, std::uint8_t picture_number) {
   for (std::size_t line = 1; line <= kItemLines; ++line) state.Item.SituationLines[line] = kBlankSituation;
   for (std::size_t line = 1; line <= kItemLines; ++line) state.Item.AnswerLines[line] = TextReadLine(files.answers);
   ReadSituationLines(files.questions, state.Item);
+  state.ShownItems[picture_number] = state.Item;
 
   LoadPicture(picture_number);
 

@@ -45,6 +45,9 @@ struct RunState {
   std::uint8_t AnsweredItems = 0;
   OneBased<std::optional<std::uint32_t>, kPictureCount> ResponseTimesMs;
   std::string ItemsDigest;
+
+  // The texts of the 24 items as shown, for the HTML report.
+  OneBased<ItemText, kPictureCount> ShownItems;
 };
 
 }  // namespace veld

@@ -1,10 +1,12 @@
 #include "output/report.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "output/factor_line.h"
+#include "output/index_texts.h"
 #include "output/library_line.h"
-#include "output/real_format.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
 
@@ -12,19 +14,17 @@ namespace veld {
 
 namespace {
 
-// The two files of a report being written, and the library line last read
-// (a header line, or the library's first line).
+// The two files of a report being written, the library line last read (a
+// header line, or the library's first line), and what has been copied.
 struct ReportFiles {
   TextFile library;
   TextFile report;
   TextLine line;
+  CopiedParagraphs copied;
 };
 
 // Only these slots carry paragraphs into the report.
 constexpr std::size_t kReportSlots = 27;
-
-// The index value that means "no e answers, nothing to divide by".
-constexpr double kNoIndependenceIndex = 100.0;
 
 void WriteHeading(const RunState& state, TextFile& report) {
   const SubjectData& subject = state.Subject;
@@ -47,21 +47,14 @@ void WriteHeading(const RunState& state, TextFile& report) {
 }
 
 void WriteIndices(const RunState& state, TextFile& report) {
-  std::string independence = Cp866("                     Индекс самостоятельности равен ") +
-                             std::to_string(state.Counts[kISmall]) + "/" +
-                             std::to_string(state.Counts[kESmall]);
-  if (state.IndependenceIndex == kNoIndependenceIndex) {
-    independence += " ";
-  } else {
-    independence += "= " + FormatReal(state.IndependenceIndex, 5, 2);
-  }
-  TextWriteLine(report, independence);
+  TextWriteLine(report, Cp866("                     Индекс самостоятельности равен ") +
+                            IndependenceFigure(state.Counts, state.IndependenceIndex));
   TextWriteLine(report);
   TextWriteLine(report, Cp866("              Чувствительность к прямому обвинению - ") +
-                            FormatReal(state.AccusationSensitivity, 4, 0) + " %");
+                            PercentFigure(state.AccusationSensitivity) + " %");
   TextWriteLine(report);
   TextWriteLine(report, Cp866("                     GCR равен ") +
-                            FormatReal(state.GroupConformity, 4, 0) + " %");
+                            PercentFigure(state.GroupConformity) + " %");
   TextWriteLine(report);
   TextWriteLine(report);
   TextWriteLine(report, Cp866("**********  ВСЕГО ХОРОШЕГО,  VELDORANSK & AUTHORS  *******************"));
@@ -90,11 +83,14 @@ bool SkipToNextHeader(ReportFiles& files) {
   return false;
 }
 
-// Writes the lines up to the next header line or the end of the library.
+// Writes the lines up to the next header line or the end of the library,
+// and keeps them as one more copied paragraph.
 void CopyText(ReportFiles& files) {
+  std::vector<TextLine>& copied = files.copied.emplace_back();
   while (ReadLibraryLine(files)) {
     if (IsHeaderLine(files.line)) return;
     TextWriteLine(files.report, files.line);
+    copied.push_back(files.line);
   }
   files.line.clear();  // what a read past the end gives
 }
@@ -129,7 +125,7 @@ void CopyParagraph(ReportFiles& files, std::uint8_t wanted) {
 
 }  // namespace
 
-void WriteReport(const RunState& state) {
+CopiedParagraphs WriteReport(const RunState& state) {
   ReportFiles files;
   TextAssign(files.library, kLibraryFileName);
   TextAssign(files.report, kReportFileName);
@@ -143,6 +139,7 @@ void WriteReport(const RunState& state) {
   WriteIndices(state, files.report);
   TextClose(files.report);
   TextClose(files.library);
+  return std::move(files.copied);
 }
 
 }  // namespace veld

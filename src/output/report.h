@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "model/run_state.h"
 
 namespace veld {
@@ -8,7 +10,11 @@ inline constexpr const char* kReportFileName = "report.doc";
 // The interpretation library the report's paragraphs come from.
 inline constexpr const char* kLibraryFileName = "interpre.doc";
 
-// Writes report.doc with the paragraphs chosen from interpre.doc.
-void WriteReport(const RunState& state);
+// The text of each paragraph copied into a report, in report order.
+using CopiedParagraphs = std::vector<std::vector<TextLine>>;
+
+// Writes report.doc with the paragraphs chosen from interpre.doc; returns
+// what it copied of them.
+CopiedParagraphs WriteReport(const RunState& state);
 
 }  // namespace veld

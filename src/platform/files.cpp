@@ -12,6 +12,8 @@
 #include "platform/cp866.h"
 #include "platform/device/device.h"
 #include "platform/exit.h"
+#include "platform/files_internal.h"
+#include "platform/whole_files.h"
 
 namespace veld {
 
@@ -50,19 +52,6 @@ int ReadAll(int fd, const std::string& path, std::string& out) {
     if (got == 0) return kIoOk;
     out.append(buffer, static_cast<std::size_t>(got));
   }
-}
-
-int WriteAll(int fd, const std::string& path, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      const int number = IoErrorFromErrno(errno, path);
-      return number == kIoReadError ? kIoWriteError : number;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return kIoOk;
 }
 
 int OpenForReading(TextFile& file) {
@@ -114,6 +103,19 @@ void WritePending(TextFile& file) {
 }
 
 }  // namespace
+
+int WriteAll(int fd, const std::string& path, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      const int number = IoErrorFromErrno(errno, path);
+      return number == kIoReadError ? kIoWriteError : number;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return kIoOk;
+}
 
 void FatalIoError(int error_number, std::string_view file_name) {
   const std::string message = "Ошибка ввода-вывода " + std::to_string(error_number) + " (" +
@@ -264,29 +266,9 @@ void TextFlush(TextFile& file) {
 
 void TextRename(TextFile& file, const std::string& new_name) {
   if (file.mode != TextFile::Mode::Closed) TextClose(file);
-  const std::string from = SystemPath(file.name);
-  const std::string to = SystemPath(new_name);
   // Never replace an existing file, not even one that appears meanwhile.
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
-    int error = errno;
-    if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
-      // A file system without the no-replace rename: a hard link fails on
-      // an existing name just as well.
-      if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        error = 0;
-      } else {
-        error = errno;
-      }
-    }
-    if (error != 0) {
-      // The missing file is the old one only when it is gone; otherwise the
-      // new name's directory is missing.
-      int number = IoErrorFromErrno(error, to);
-      if (error == ENOENT && ::access(from.c_str(), F_OK) != 0) number = kIoFileNotFound;
-      FatalIoError(number, error == ENOENT && number == kIoFileNotFound ? file.name : new_name);
-    }
-  }
+  const int number = RenameNoReplace(SystemPath(file.name), SystemPath(new_name));
+  if (number != kIoOk) FatalIoError(number, number == kIoFileNotFound ? file.name : new_name);
   file.name = new_name;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "scoring/conformity_key.h"
+
 namespace veld {
 
 namespace {
@@ -11,38 +13,14 @@ namespace {
 // Pictures whose E and I answers show sensitivity to direct accusation.
 constexpr std::array<int, 8> kAccusationPictures = {2, 5, 7, 10, 16, 19, 21, 17};
 
-struct ConformityEntry {
-  int picture;
-  std::string_view scoring_codes;
-};
+}  // namespace
 
-// The answers that agree with the group on 14 of the pictures.
-constexpr std::array<ConformityEntry, 14> kGroupConformityKey = {{
-    {1, "wEM"},
-    {2, "I"},
-    {5, "i"},
-    {6, "e"},
-    {7, "E"},
-    {10, "E"},
-    {12, "Em"},
-    {13, "e"},
-    {15, "t"},
-    {16, "EI"},
-    {18, "te"},
-    {19, "I"},
-    {22, "w"},
-    {24, "w"},
-}};
-
-// The factor a code stands for, or 0 for a byte that is no code.
 int FactorOf(ResponseCode code) {
   for (std::size_t n = 0; n < kResponseCodes.size(); ++n) {
     if (kResponseCodes[n] == code) return static_cast<int>(n) + 1;
   }
   return 0;
 }
-
-}  // namespace
 
 void TallyFactors(RunState& state) {
   FactorCounts& counts = state.Counts;
@@ -72,10 +50,7 @@ void TallyFactors(RunState& state) {
 
   double points = 0.0;
   for (const ConformityEntry& entry : kGroupConformityKey) {
-    const ResponseCode code = state.Protocol[entry.picture];
-    if (entry.scoring_codes.find(static_cast<char>(code)) != std::string_view::npos) {
-      points += 1.0;
-    }
+    if (AgreesWithGroup(entry, state.Protocol[entry.picture])) points += 1.0;
   }
   state.GroupConformity = points / 14.0 * 100.0;
 }

@@ -1,0 +1,278 @@
+#include "output/html_report.h"
+
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "output/html_escape.h"
+#include "output/index_texts.h"
+#include "output/profile_chart.h"
+#include "output/real_format.h"
+#include "scoring/conformity_key.h"
+#include "scoring/tally.h"
+
+namespace veld {
+
+namespace {
+
+// Black text, charts in colour whose bars also differ in lightness and
+// pattern, so that a grey printout keeps them apart. Rows, charts and
+// headings never split across pages; two A4 pages hold the whole report.
+constexpr std::string_view kStyle = R"(
+@page { size: A4 portrait; margin: 11mm 12mm 11mm 14mm; }
+* { box-sizing: border-box; -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+html { color: #000; background: #fff; }
+body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; font-size: 10pt;
+  line-height: 1.3; max-width: 184mm; margin: 0 auto; padding: 6mm 0; }
+h1 { font-size: 13.5pt; margin: 0 0 2.5mm; }
+h2 { font-size: 11pt; margin: 3.5mm 0 1.5mm; padding-bottom: 0.5mm; border-bottom: 0.3mm solid #000;
+  break-after: avoid; page-break-after: avoid; }
+table { border-collapse: collapse; }
+.facts { display: flex; flex-wrap: wrap; gap: 1mm 10mm; }
+.facts th { text-align: left; font-weight: normal; padding: 0 3mm 0 0; white-space: nowrap; }
+.facts td { padding: 0; font-weight: bold; }
+.facts .run td { font-weight: normal; }
+.charts { display: flex; gap: 5mm; align-items: flex-end; break-inside: avoid; page-break-inside: avoid; }
+.charts figure { margin: 0; break-inside: avoid; page-break-inside: avoid; }
+.charts figure.factors { flex: 430 1 0; }
+.charts figure.totals { flex: 250 1 0; }
+.charts svg { display: block; width: 100%; height: auto; }
+figcaption { font-size: 8.5pt; margin-bottom: 1mm; }
+svg text { font-family: inherit; fill: #000; }
+svg .tick { font-size: 9px; }
+svg .value { font-size: 10px; font-weight: bold; }
+svg .label { font-size: 11px; }
+svg .axis { stroke: #000; stroke-width: 1; }
+svg .grid { stroke: #c8c8c8; stroke-width: 0.6; }
+svg .band { fill: #dcebd5; }
+svg .norm { stroke: #2f5d1e; stroke-width: 1.6; stroke-dasharray: 4 2; }
+svg .total-norm { stroke: #000; stroke-dasharray: none; stroke-width: 2; }
+svg .within { fill: #7ea6d3; stroke: #2b4f7a; stroke-width: 0.8; }
+svg .raised { fill: #8b0d1a; stroke: #000; stroke-width: 0.8; }
+svg .low { fill: url(#low-hatch); stroke: #a35400; stroke-width: 0.8; }
+svg .hatch-ground { fill: #fde3c0; }
+svg .hatch-line { fill: #d97400; }
+svg .line-sum { fill: #9aa9b8; stroke: #3c4a58; stroke-width: 0.8; }
+svg .type-sum { fill: #c9b58f; stroke: #5a4a2a; stroke-width: 0.8; }
+.legend { display: flex; flex-wrap: wrap; gap: 0.5mm 5mm; font-size: 8.5pt; margin: 1.5mm 0 0; padding: 0;
+  list-style: none; }
+.legend svg { vertical-align: -0.4mm; margin-right: 1mm; }
+.counts { margin-top: 2mm; font-size: 9pt; break-inside: avoid; page-break-inside: avoid; }
+.counts th, .counts td { border: 0.2mm solid #777; padding: 0.3mm 2mm; text-align: center; }
+.counts th { font-weight: normal; }
+.counts td { font-weight: bold; }
+.counts .gap { border: none; width: 4mm; }
+.indices td, .indices th { padding: 0.2mm 4mm 0.2mm 0; text-align: left; }
+.indices th { font-weight: normal; }
+.indices td { font-weight: bold; }
+.indices .note { font-weight: normal; }
+.interpretation p { margin: 0 0 1.4mm; text-align: justify; text-indent: 5mm; }
+.items { width: 100%; font-size: 8pt; line-height: 1.22; }
+.items thead { display: table-header-group; }
+.items tr { break-inside: avoid; page-break-inside: avoid; }
+.items th { text-align: left; font-weight: bold; border-bottom: 0.3mm solid #000; padding: 0.4mm 1mm; }
+.items td { border-bottom: 0.15mm solid #999; padding: 0.4mm 1mm; vertical-align: top; }
+.items .number, .items .factor, .items .time, .items .key { text-align: center; white-space: nowrap; }
+.items .time { text-align: right; }
+.items .situation { width: 44%; }
+.remark { font-size: 8pt; margin: 1mm 0 0; }
+footer { margin-top: 3mm; font-size: 7.5pt; color: #000; }
+@media print { body { max-width: none; padding: 0; font-size: 9.5pt; } }
+)";
+
+std::string Escaped(std::string_view text) { return HtmlEscaped(text); }
+
+std::string Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// Lines broken for a narrow column, as one running text.
+std::string RunningText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    const std::string part = Trimmed(line);
+    if (part.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += part;
+  }
+  return text;
+}
+
+// A paragraph of the library is one block; an empty line within it starts a
+// new piece of text.
+std::string ParagraphBlock(const std::vector<std::string>& lines) {
+  std::string html;
+  std::vector<std::string> piece;
+  const auto flush = [&] {
+    const std::string text = RunningText(piece);
+    if (!text.empty()) html += "<p>" + Escaped(text) + "</p>";
+    piece.clear();
+  };
+  for (const std::string& line : lines) {
+    if (Trimmed(line).empty()) {
+      flush();
+    } else {
+      piece.push_back(line);
+    }
+  }
+  flush();
+  return "<div class=\"paragraph\">" + html + "</div>\n";
+}
+
+bool DigitsAt(std::string_view text, std::size_t from, std::size_t count) {
+  if (text.size() < from + count) return false;
+  for (std::size_t i = from; i < from + count; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
+
+// "2026-12-23T16:10:05+03:00" as "23.12.2026 16:10:05 (UTC+03:00)"; any
+// other text as it is.
+std::string DisplayTime(std::string_view iso) {
+  if (iso.empty()) return "—";
+  const bool standard = DigitsAt(iso, 0, 4) && iso[4] == '-' && DigitsAt(iso, 5, 2) && iso[7] == '-' &&
+                        DigitsAt(iso, 8, 2) && iso[10] == 'T' && DigitsAt(iso, 11, 2) && iso[13] == ':' &&
+                        DigitsAt(iso, 14, 2) && iso[16] == ':' && DigitsAt(iso, 17, 2);
+  if (!standard) return Escaped(iso);
+  std::string text = std::string(iso.substr(8, 2)) + "." + std::string(iso.substr(5, 2)) + "." +
+                     std::string(iso.substr(0, 4)) + " " + std::string(iso.substr(11, 8));
+  const std::string_view offset = iso.substr(19);
+  if (offset == "Z") {
+    text += " (UTC)";
+  } else if (!offset.empty()) {
+    text += " (UTC" + Escaped(offset) + ")";
+  }
+  return text;
+}
+
+std::string WithDecimalComma(std::string text) {
+  for (char& c : text) {
+    if (c == '.') c = ',';
+  }
+  return text;
+}
+
+// Whole milliseconds as seconds with one decimal, halves up.
+std::string Seconds(std::uint32_t ms) {
+  const std::uint64_t tenths = (static_cast<std::uint64_t>(ms) + 50) / 100;
+  return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10);
+}
+
+std::string Row(const std::string& label, const std::string& html_value) {
+  return "<tr><th>" + label + "</th><td>" + html_value + "</td></tr>\n";
+}
+
+std::string OrDash(const std::string& text) { return text.empty() ? "—" : Escaped(text); }
+
+std::string Facts(const HtmlReport& report) {
+  std::string html = "<section class=\"facts\">\n<table class=\"subject\">\n";
+  html += Row("Фамилия:", OrDash(report.name));
+  html += Row("Год рождения:", OrDash(report.year_of_birth));
+  html += Row("Образование:", OrDash(report.education));
+  html += Row("Пол:", OrDash(report.sex));
+  html += Row("Дата:", OrDash(report.date));
+  html += "</table>\n<table class=\"run\">\n";
+  html += Row("Начало теста:", DisplayTime(report.started));
+  html += Row("Окончание:", DisplayTime(report.finished));
+  html += Row("Сеанс:", OrDash(report.run_id));
+  html += Row("Испытуемый в сеансе:", report.subject_number > 0 ? "№ " + std::to_string(report.subject_number) : "—");
+  html += Row("Версия программы:", OrDash(report.program_version));
+  return html + "</table>\n</section>\n";
+}
+
+std::string Swatch(const std::string& css_class) {
+  return "<svg width=\"14\" height=\"10\" viewBox=\"0 0 14 10\" aria-hidden=\"true\"><rect class=\"" + css_class +
+         "\" x=\"0.5\" y=\"0.5\" width=\"13\" height=\"9\"/></svg>";
+}
+
+std::string Profile(const HtmlReport& report) {
+  std::string html = "<section class=\"profile\">\n<h2>Профиль</h2>\n<div class=\"charts\">\n";
+  html += "<figure class=\"factors\"><figcaption>Число ответов по факторам (из 24)</figcaption>" +
+          FactorChartSvg(report.counts) + "</figure>\n";
+  html += "<figure class=\"totals\"><figcaption>Линии и типы реакций</figcaption>" +
+          TotalsChartSvg(report.totals) + "</figure>\n</div>\n";
+  html += "<ul class=\"legend\">";
+  html += "<li>" + Swatch("band") + "зона нормы (от нижней границы до нормы)</li>";
+  html += "<li>" + Swatch("within") + "в пределах нормы</li>";
+  html += "<li>" + Swatch("raised") + "выше нормы</li>";
+  html += "<li>" + Swatch("low") + "ниже нижней границы</li>";
+  html += "<li><svg width=\"14\" height=\"10\" viewBox=\"0 0 14 10\" aria-hidden=\"true\"><line class=\"norm\" "
+          "x1=\"0\" y1=\"5\" x2=\"14\" y2=\"5\"/></svg>норма фактора; "
+          "<svg width=\"14\" height=\"10\" viewBox=\"0 0 14 10\" aria-hidden=\"true\"><line class=\"norm "
+          "total-norm\" x1=\"0\" y1=\"5\" x2=\"14\" y2=\"5\"/></svg>норма линии или типа</li>";
+  html += "</ul>\n";
+
+  html += "<table class=\"counts\">\n<tr>";
+  for (int f = kEPrime; f <= kMSmall; ++f) html += std::string("<th>") + FactorLabel(static_cast<Factor>(f)) + "</th>";
+  html += "<th class=\"gap\"></th><th>Линия Е</th><th>Линия И</th><th>Линия М</th>"
+          "<th>Тип OD</th><th>Тип ED</th><th>Тип NP</th></tr>\n<tr>";
+  for (int f = kEPrime; f <= kMSmall; ++f) html += "<td>" + std::to_string(report.counts[f]) + "</td>";
+  html += "<td class=\"gap\"></td>";
+  for (int t = kLineE; t <= kTypeNP; ++t) html += "<td>" + std::to_string(report.totals[t]) + "</td>";
+  return html + "</tr>\n</table>\n</section>\n";
+}
+
+std::string Indices(const HtmlReport& report) {
+  std::string independence = Escaped(Trimmed(WithDecimalComma(
+      IndependenceFigure(report.counts, report.independence_index))));
+  if (!HasIndependenceIndex(report.independence_index)) {
+    independence += " <span class=\"note\">(не вычисляется: нет ответов e)</span>";
+  }
+  std::string html = "<section class=\"indices\">\n<h2>Индексы</h2>\n<table>\n";
+  html += Row("Индекс самостоятельности (i/e):", independence);
+  html += Row("Чувствительность к прямому обвинению:", Trimmed(PercentFigure(report.accusation_sensitivity)) + " %");
+  html += Row("GCR (групповая конформность):", Trimmed(PercentFigure(report.group_conformity)) + " %");
+  return html + "</table>\n</section>\n";
+}
+
+std::string Interpretation(const HtmlReport& report) {
+  std::string html = "<section class=\"interpretation\">\n<h2>Интерпретация</h2>\n";
+  for (const std::vector<std::string>& paragraph : report.paragraphs) html += ParagraphBlock(paragraph);
+  return html + "</section>\n";
+}
+
+std::string ItemRow(int number, const HtmlReportItem& item) {
+  const int factor = FactorOf(item.code);
+  std::string key;
+  if (const ConformityEntry* entry = ConformityEntryOf(number)) key = AgreesWithGroup(*entry, item.code) ? "+" : "−";
+  return "<tr><td class=\"number\">" + std::to_string(number) + "</td><td class=\"situation\">" +
+         Escaped(RunningText(item.situation_lines)) + "</td><td class=\"answer\">" + Escaped(item.answer) +
+         "</td><td class=\"factor\">" + (factor != 0 ? FactorLabel(static_cast<Factor>(factor)) : "—") +
+         "</td><td class=\"time\">" + (item.response_time_ms ? Seconds(*item.response_time_ms) : "—") +
+         "</td><td class=\"key\">" + key + "</td></tr>\n";
+}
+
+std::string Items(const HtmlReport& report) {
+  std::string html = "<section class=\"answers\">\n<h2>Ответы по ситуациям</h2>\n<table class=\"items\">\n"
+                     "<thead><tr><th class=\"number\">№</th><th>Ситуация</th><th>Выбранный ответ</th>"
+                     "<th class=\"factor\">Фактор</th><th class=\"time\">Время, с</th><th class=\"key\">GCR</th>"
+                     "</tr></thead>\n<tbody>\n";
+  for (int number = 1; number <= 24; ++number) html += ItemRow(number, report.items[number]);
+  html += "</tbody>\n</table>\n";
+  html += "<p class=\"remark\">Время — от показа ситуации до подтверждения ответа. "
+          "GCR: «+» — ответ ключевой ситуации совпадает с групповым, «−» — не совпадает.</p>\n";
+  return html + "</section>\n";
+}
+
+}  // namespace
+
+std::string HtmlReportDocument(const HtmlReport& report) {
+  std::string html = "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
+                     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+  html += "<title>Результаты тестирования: " + Escaped(report.name) + "</title>\n";
+  html += "<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
+  html += "<h1>Результаты тестирования по методу Велдоранска для взрослых</h1>\n";
+  html += Facts(report);
+  html += Profile(report);
+  html += Indices(report);
+  html += Interpretation(report);
+  html += Items(report);
+  html += "<footer>veldoransk " + Escaped(report.program_version) + " · сеанс " + OrDash(report.run_id) +
+          " · испытуемый № " + std::to_string(report.subject_number) + "</footer>\n";
+  return html + "</body>\n</html>\n";
+}
+
+}  // namespace veld

@@ -1,0 +1,48 @@
+#include "output/html_report_data.h"
+
+#include "platform/cp866.h"
+#include "scoring/tally.h"
+
+namespace veld {
+
+namespace {
+
+std::vector<std::string> Utf8Lines(const std::vector<TextLine>& lines) {
+  std::vector<std::string> utf8;
+  utf8.reserve(lines.size());
+  for (const TextLine& line : lines) utf8.push_back(Utf8FromCp866(line));
+  return utf8;
+}
+
+}  // namespace
+
+HtmlReport HtmlReportFromRun(const RunState& state, const CopiedParagraphs& paragraphs) {
+  HtmlReport report;
+  report.name = Utf8FromCp866(state.Subject.Name);
+  report.year_of_birth = Utf8FromCp866(state.Subject.YearOfBirth);
+  report.education = Utf8FromCp866(state.Subject.Education);
+  report.sex = Utf8FromCp866(state.Subject.Sex);
+  report.date = Utf8FromCp866(state.Subject.Date);
+
+  report.counts = state.Counts;
+  report.totals = state.Totals;
+  report.accusation_sensitivity = state.AccusationSensitivity;
+  report.group_conformity = state.GroupConformity;
+  report.independence_index = state.IndependenceIndex;
+  for (const std::vector<TextLine>& paragraph : paragraphs) {
+    report.paragraphs.push_back(Utf8Lines(paragraph));
+  }
+
+  for (std::size_t number = 1; number <= kPictureCount; ++number) {
+    const ItemText& shown = state.ShownItems[number];
+    HtmlReportItem& item = report.items[number];
+    item.situation_lines = Utf8Lines({shown.SituationLines.items.begin(), shown.SituationLines.items.end()});
+    item.code = state.Protocol[number];
+    // The menu lists the answers in factor order.
+    const int position = FactorOf(item.code);
+    if (position != 0) item.answer = Utf8FromCp866(shown.AnswerLines[static_cast<std::size_t>(position)]);
+  }
+  return report;
+}
+
+}  // namespace veld

@@ -1,0 +1,19 @@
+#pragma once
+// Writing a subject's HTML report into its own file.
+#include <string>
+
+#include "output/html_report.h"
+
+namespace veld {
+
+// The directory of the reports, beside the other files of the program.
+inline constexpr const char* kReportsDirectory = "reports";
+
+// Writes the report as <directory>/<YYYY-MM-DD>_<HHMMSS>_<name>.html, with
+// "-2", "-3", … before ".html" when that name is taken: never replacing a
+// file, never leaving half a report. The directory is made when absent.
+// Returns the path written (UTF-8); a failure ends the program through the
+// fatal I/O check.
+std::string WriteHtmlReport(const HtmlReport& report, const std::string& directory = kReportsDirectory);
+
+}  // namespace veld

@@ -1,0 +1,135 @@
+#include "output/profile_chart.h"
+
+#include <array>
+#include <string>
+
+#include "scoring/norms.h"
+
+namespace veld {
+
+namespace {
+
+constexpr int kMaxAnswers = 24;
+constexpr int kPlotTopPx = 14;
+constexpr int kPlotHeightPx = kMaxAnswers * kChartUnitsPerAnswer;
+constexpr int kPlotBottomPx = kPlotTopPx + kPlotHeightPx;
+constexpr int kAxisLeftPx = 30;
+constexpr int kLabelRowPx = kPlotBottomPx + 16;
+constexpr int kChartHeightPx = kLabelRowPx + 8;
+constexpr int kAxisStep = 4;  // a labelled grid line every four answers
+
+constexpr int kFactorSlotPx = 44;
+constexpr int kFactorBarPx = 24;
+constexpr int kTotalSlotPx = 36;
+constexpr int kTotalBarPx = 22;
+
+constexpr std::array<const char*, 10> kFactorLabels = {"", "E′", "E", "e", "I′", "I", "i", "M′", "M", "m"};
+
+// Cyrillic letters for the lines, as report.doc writes them; Latin types.
+constexpr std::array<const char*, 7> kTotalLabels = {"", "Е", "И", "М", "OD", "ED", "NP"};
+
+int YOf(int answers) { return kPlotBottomPx - answers * kChartUnitsPerAnswer; }
+
+std::string N(int value) { return std::to_string(value); }
+
+std::string Text(int x, int y, const std::string& anchor, const std::string& css_class, const std::string& text) {
+  return "<text x=\"" + N(x) + "\" y=\"" + N(y) + "\" text-anchor=\"" + anchor + "\" class=\"" + css_class +
+         "\">" + text + "</text>";
+}
+
+std::string Rect(const std::string& attributes, int x, int y, int width, int height) {
+  return "<rect " + attributes + " x=\"" + N(x) + "\" y=\"" + N(y) + "\" width=\"" + N(width) +
+         "\" height=\"" + N(height) + "\"/>";
+}
+
+std::string Line(const std::string& css_class, int x1, int y1, int x2, int y2) {
+  return "<line class=\"" + css_class + "\" x1=\"" + N(x1) + "\" y1=\"" + N(y1) + "\" x2=\"" + N(x2) +
+         "\" y2=\"" + N(y2) + "\"/>";
+}
+
+// The opening tag, the grid with its labels 0..24 and the axes.
+std::string Frame(int width_px, const std::string& title) {
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" viewBox=\"0 0 " + N(width_px) +
+                    " " + N(kChartHeightPx) + "\" width=\"" + N(width_px) + "\" height=\"" +
+                    N(kChartHeightPx) + "\"><title>" + title + "</title>";
+  for (int answers = 0; answers <= kMaxAnswers; answers += kAxisStep) {
+    const int y = YOf(answers);
+    if (answers > 0) svg += Line("grid", kAxisLeftPx, y, width_px - 2, y);
+    svg += Text(kAxisLeftPx - 4, y + 3, "end", "tick", N(answers));
+  }
+  svg += Line("axis", kAxisLeftPx, kPlotTopPx - 4, kAxisLeftPx, kPlotBottomPx);
+  return svg;
+}
+
+std::string Close(int width_px, std::string svg) {
+  svg += Line("axis", kAxisLeftPx, kPlotBottomPx, width_px - 2, kPlotBottomPx);
+  return svg + "</svg>";
+}
+
+// A bar with its value above it and its label below the axis.
+std::string Bar(const std::string& css_class, const std::string& label, int count, int centre_x, int width_px) {
+  const int height = count * kChartUnitsPerAnswer;
+  std::string svg = Rect("class=\"" + css_class + "\" data-label=\"" + label + "\" data-count=\"" + N(count) + "\"",
+                         centre_x - width_px / 2, kPlotBottomPx - height, width_px, height);
+  svg += Text(centre_x, kPlotBottomPx - height - 3, "middle", "value", N(count));
+  svg += Text(centre_x, kLabelRowPx, "middle", "label", label);
+  return svg;
+}
+
+const char* StandingClass(NormStanding standing) {
+  switch (standing) {
+    case NormStanding::kRaised: return "bar raised";
+    case NormStanding::kLow: return "bar low";
+    case NormStanding::kWithin: break;
+  }
+  return "bar within";
+}
+
+}  // namespace
+
+NormStanding StandingOf(Factor factor, int count) {
+  const FactorNorm& norm = kFactorNorms[factor];
+  if (count > norm.raised_above) return NormStanding::kRaised;
+  if (count < norm.low_below) return NormStanding::kLow;
+  return NormStanding::kWithin;
+}
+
+const char* FactorLabel(Factor factor) { return kFactorLabels[factor]; }
+
+std::string FactorChartSvg(const FactorCounts& counts) {
+  const int width = kAxisLeftPx + 9 * kFactorSlotPx + 4;
+  std::string svg = Frame(width, "Число ответов по девяти факторам и их нормы");
+  // The hatching tells a low bar from the others on a grey printout too.
+  svg += "<defs><pattern id=\"low-hatch\" patternUnits=\"userSpaceOnUse\" width=\"6\" height=\"6\" "
+         "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" class=\"hatch-ground\"/>"
+         "<rect width=\"3\" height=\"6\" class=\"hatch-line\"/></pattern></defs>";
+  for (int f = kEPrime; f <= kMSmall; ++f) {
+    const auto factor = static_cast<Factor>(f);
+    const FactorNorm& norm = kFactorNorms[factor];
+    const int centre = kAxisLeftPx + (f - 1) * kFactorSlotPx + kFactorSlotPx / 2;
+    const int band_left = centre - kFactorSlotPx / 2 + 3;
+    const int band_width = kFactorSlotPx - 6;
+    // The band of ordinary counts: from the low mark (or 0) up to the norm.
+    svg += Rect("class=\"band\"", band_left, YOf(norm.raised_above), band_width,
+                (norm.raised_above - norm.low_below) * kChartUnitsPerAnswer);
+    const int count = counts[factor];
+    svg += Bar(StandingClass(StandingOf(factor, count)), kFactorLabels[factor], count, centre, kFactorBarPx);
+    // Drawn over the bar, so that a raised bar still shows where its norm is.
+    svg += Line("norm", band_left, YOf(norm.raised_above), band_left + band_width, YOf(norm.raised_above));
+  }
+  return Close(width, std::move(svg));
+}
+
+std::string TotalsChartSvg(const ProfileTotals& totals) {
+  const int width = kAxisLeftPx + 6 * kTotalSlotPx + 4;
+  std::string svg = Frame(width, "Суммы по линиям (Е, И, М) и типам (OD, ED, NP) и их нормы");
+  for (int t = kLineE; t <= kTypeNP; ++t) {
+    const int centre = kAxisLeftPx + (t - 1) * kTotalSlotPx + kTotalSlotPx / 2;
+    svg += Bar(t <= kLineM ? "bar line-sum" : "bar type-sum", kTotalLabels[t], totals[t], centre, kTotalBarPx);
+    const int y = YOf(kTotalNorms[t]);
+    svg += Line("norm total-norm", centre - kTotalSlotPx / 2 + 3, y, centre + kTotalSlotPx / 2 - 3, y);
+  }
+  return Close(width, std::move(svg));
+}
+
+}  // namespace veld
