@@ -49,7 +49,7 @@ std::string Line(const std::string& css_class, int x1, int y1, int x2, int y2) {
 
 // The opening tag, the grid with its labels 0..24 and the axes.
 std::string Frame(int width_px, const std::string& title) {
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" viewBox=\"0 0 " + N(width_px) +
+  std::string svg = "<svg role=\"img\" viewBox=\"0 0 " + N(width_px) +
                     " " + N(kChartHeightPx) + "\" width=\"" + N(width_px) + "\" height=\"" +
                     N(kChartHeightPx) + "\"><title>" + title + "</title>";
   for (int answers = 0; answers <= kMaxAnswers; answers += kAxisStep) {
