@@ -19,13 +19,13 @@ namespace {
 // pattern, so that a grey printout keeps them apart. Rows, charts and
 // headings never split across pages; two A4 pages hold the whole report.
 constexpr std::string_view kStyle = R"(
-@page { size: A4 portrait; margin: 11mm 12mm 11mm 14mm; }
+@page { size: A4 portrait; margin: 10mm 11mm 10mm 13mm; }
 * { box-sizing: border-box; -webkit-print-color-adjust: exact; print-color-adjust: exact; }
 html { color: #000; background: #fff; }
 body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; font-size: 10pt;
   line-height: 1.3; max-width: 184mm; margin: 0 auto; padding: 6mm 0; }
 h1 { font-size: 13.5pt; margin: 0 0 2.5mm; }
-h2 { font-size: 11pt; margin: 3.5mm 0 1.5mm; padding-bottom: 0.5mm; border-bottom: 0.3mm solid #000;
+h2 { font-size: 10.5pt; margin: 3mm 0 1.2mm; padding-bottom: 0.5mm; border-bottom: 0.3mm solid #000;
   break-after: avoid; page-break-after: avoid; }
 table { border-collapse: collapse; }
 .facts { display: flex; flex-wrap: wrap; gap: 1mm 10mm; }
@@ -45,7 +45,8 @@ svg .label { font-size: 11px; }
 svg .axis { stroke: #000; stroke-width: 1; }
 svg .grid { stroke: #c8c8c8; stroke-width: 0.6; }
 svg .band { fill: #dcebd5; }
-svg .norm { stroke: #2f5d1e; stroke-width: 1.6; stroke-dasharray: 4 2; }
+svg .norm-edge { stroke: #fff; stroke-width: 3.4; }
+svg .norm { stroke: #1d3d12; stroke-width: 1.6; stroke-dasharray: 4 2; }
 svg .total-norm { stroke: #000; stroke-dasharray: none; stroke-width: 2; }
 svg .within { fill: #7ea6d3; stroke: #2b4f7a; stroke-width: 0.8; }
 svg .raised { fill: #8b0d1a; stroke: #000; stroke-width: 0.8; }
@@ -66,18 +67,18 @@ svg .type-sum { fill: #c9b58f; stroke: #5a4a2a; stroke-width: 0.8; }
 .indices th { font-weight: normal; }
 .indices td { font-weight: bold; }
 .indices .note { font-weight: normal; }
-.interpretation p { margin: 0 0 1.4mm; text-align: justify; text-indent: 5mm; }
-.items { width: 100%; font-size: 8pt; line-height: 1.22; }
+.interpretation p { margin: 0 0 1mm; text-align: justify; text-indent: 5mm; }
+.items { width: 100%; font-size: 7.5pt; line-height: 1.2; }
 .items thead { display: table-header-group; }
 .items tr { break-inside: avoid; page-break-inside: avoid; }
-.items th { text-align: left; font-weight: bold; border-bottom: 0.3mm solid #000; padding: 0.4mm 1mm; }
-.items td { border-bottom: 0.15mm solid #999; padding: 0.4mm 1mm; vertical-align: top; }
+.items th { text-align: left; font-weight: bold; border-bottom: 0.3mm solid #000; padding: 0.3mm 1mm; }
+.items td { border-bottom: 0.15mm solid #999; padding: 0.3mm 1mm; vertical-align: top; }
 .items .number, .items .factor, .items .time, .items .key { text-align: center; white-space: nowrap; }
 .items .time { text-align: right; }
-.items .situation { width: 44%; }
+.items .situation { width: 45%; }
 .remark { font-size: 8pt; margin: 1mm 0 0; }
 footer { margin-top: 3mm; font-size: 7.5pt; color: #000; }
-@media print { body { max-width: none; padding: 0; font-size: 9.5pt; } }
+@media print { body { max-width: none; padding: 0; font-size: 9pt; line-height: 1.25; } }
 )";
 
 std::string Escaped(std::string_view text) { return HtmlEscaped(text); }
@@ -188,6 +189,11 @@ std::string Swatch(const std::string& css_class) {
          "\" x=\"0.5\" y=\"0.5\" width=\"13\" height=\"9\"/></svg>";
 }
 
+std::string LineSwatch(const std::string& css_class) {
+  return "<svg width=\"16\" height=\"10\" viewBox=\"0 0 16 10\" aria-hidden=\"true\"><line class=\"" + css_class +
+         "\" x1=\"0\" y1=\"5\" x2=\"16\" y2=\"5\"/></svg>";
+}
+
 std::string Profile(const HtmlReport& report) {
   std::string html = "<section class=\"profile\">\n<h2>Профиль</h2>\n<div class=\"charts\">\n";
   html += "<figure class=\"factors\"><figcaption>Число ответов по факторам (из 24)</figcaption>" +
@@ -199,10 +205,8 @@ std::string Profile(const HtmlReport& report) {
   html += "<li>" + Swatch("within") + "в пределах нормы</li>";
   html += "<li>" + Swatch("raised") + "выше нормы</li>";
   html += "<li>" + Swatch("low") + "ниже нижней границы</li>";
-  html += "<li><svg width=\"14\" height=\"10\" viewBox=\"0 0 14 10\" aria-hidden=\"true\"><line class=\"norm\" "
-          "x1=\"0\" y1=\"5\" x2=\"14\" y2=\"5\"/></svg>норма фактора; "
-          "<svg width=\"14\" height=\"10\" viewBox=\"0 0 14 10\" aria-hidden=\"true\"><line class=\"norm "
-          "total-norm\" x1=\"0\" y1=\"5\" x2=\"14\" y2=\"5\"/></svg>норма линии или типа</li>";
+  html += "<li>" + LineSwatch("norm") + "норма фактора</li>";
+  html += "<li>" + LineSwatch("norm total-norm") + "норма линии или типа</li>";
   html += "</ul>\n";
 
   html += "<table class=\"counts\">\n<tr>";

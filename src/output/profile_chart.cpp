@@ -66,12 +66,25 @@ std::string Close(int width_px, std::string svg) {
   return svg + "</svg>";
 }
 
-// A bar with its value above it and its label below the axis.
-std::string Bar(const std::string& css_class, const std::string& label, int count, int centre_x, int width_px) {
+// A norm mark across a bar's slot, with a light edge that keeps it visible
+// on a dark bar.
+std::string NormMark(const std::string& css_class, int left_x, int right_x, int answers) {
+  const int y = YOf(answers);
+  return Line("norm-edge", left_x, y, right_x, y) + Line(css_class, left_x, y, right_x, y);
+}
+
+// A bar with its value above it and its label below the axis. The value
+// moves above the norm mark when the mark would cross it.
+std::string Bar(const std::string& css_class, const std::string& label, int count, int centre_x, int width_px,
+                int norm) {
   const int height = count * kChartUnitsPerAnswer;
   std::string svg = Rect("class=\"" + css_class + "\" data-label=\"" + label + "\" data-count=\"" + N(count) + "\"",
                          centre_x - width_px / 2, kPlotBottomPx - height, width_px, height);
-  svg += Text(centre_x, kPlotBottomPx - height - 3, "middle", "value", N(count));
+  constexpr int kTextHeightPx = 9;
+  int value_y = kPlotBottomPx - height - 3;
+  const int norm_y = YOf(norm);
+  if (norm_y >= value_y - kTextHeightPx - 1 && norm_y <= value_y + 2) value_y = norm_y - 3;
+  svg += Text(centre_x, value_y, "middle", "value", N(count));
   svg += Text(centre_x, kLabelRowPx, "middle", "label", label);
   return svg;
 }
@@ -113,9 +126,10 @@ std::string FactorChartSvg(const FactorCounts& counts) {
     svg += Rect("class=\"band\"", band_left, YOf(norm.raised_above), band_width,
                 (norm.raised_above - norm.low_below) * kChartUnitsPerAnswer);
     const int count = counts[factor];
-    svg += Bar(StandingClass(StandingOf(factor, count)), kFactorLabels[factor], count, centre, kFactorBarPx);
+    svg += Bar(StandingClass(StandingOf(factor, count)), kFactorLabels[factor], count, centre, kFactorBarPx,
+               norm.raised_above);
     // Drawn over the bar, so that a raised bar still shows where its norm is.
-    svg += Line("norm", band_left, YOf(norm.raised_above), band_left + band_width, YOf(norm.raised_above));
+    svg += NormMark("norm", band_left, band_left + band_width, norm.raised_above);
   }
   return Close(width, std::move(svg));
 }
@@ -125,9 +139,9 @@ std::string TotalsChartSvg(const ProfileTotals& totals) {
   std::string svg = Frame(width, "Суммы по линиям (Е, И, М) и типам (OD, ED, NP) и их нормы");
   for (int t = kLineE; t <= kTypeNP; ++t) {
     const int centre = kAxisLeftPx + (t - 1) * kTotalSlotPx + kTotalSlotPx / 2;
-    svg += Bar(t <= kLineM ? "bar line-sum" : "bar type-sum", kTotalLabels[t], totals[t], centre, kTotalBarPx);
-    const int y = YOf(kTotalNorms[t]);
-    svg += Line("norm total-norm", centre - kTotalSlotPx / 2 + 3, y, centre + kTotalSlotPx / 2 - 3, y);
+    svg += Bar(t <= kLineM ? "bar line-sum" : "bar type-sum", kTotalLabels[t], totals[t], centre, kTotalBarPx,
+               kTotalNorms[t]);
+    svg += NormMark("norm total-norm", centre - kTotalSlotPx / 2 + 3, centre + kTotalSlotPx / 2 - 3, kTotalNorms[t]);
   }
   return Close(width, std::move(svg));
 }

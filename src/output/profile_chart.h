@@ -10,7 +10,7 @@ namespace veld {
 
 // Every bar stands on a scale of 0..24 answers, this many units per answer,
 // so a bar's height is its count times this.
-constexpr int kChartUnitsPerAnswer = 8;
+constexpr int kChartUnitsPerAnswer = 6;
 
 // How a factor count stands against its norm: above the norm, below the low
 // mark, or between.

@@ -4,6 +4,8 @@
 #include <functional>
 #include <new>
 
+#include "output/html_report_data.h"
+#include "output/html_report_file.h"
 #include "output/report.h"
 #include "output/results_file.h"
 #include "output/summary.h"
@@ -74,6 +76,7 @@ void RunSubject(RunState& state) {
   WriteSummary(state);
   WriteResultsRow(state, true);
   WriteReport(state);
+  WriteHtmlReport(HtmlReportFromRun(state));
   FinishSubject(state);
 }
 
