@@ -75,8 +75,8 @@ void RunSubject(RunState& state) {
   ChooseInterpretations(state);
   WriteSummary(state);
   WriteResultsRow(state, true);
-  WriteReport(state);
-  WriteHtmlReport(HtmlReportFromRun(state));
+  const CopiedParagraphs paragraphs = WriteReport(state);
+  WriteHtmlReport(HtmlReportFromRun(state, paragraphs));
   FinishSubject(state);
 }
 
