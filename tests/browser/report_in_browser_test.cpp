@@ -17,6 +17,8 @@
 #include "platform/device/png_io.h"
 #include "support/replay_harness.h"
 
+namespace veld {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -217,3 +219,5 @@ TEST_F(ReportInBrowser, ScreenshotShowsTheChartsInTheirColours) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -12,6 +12,8 @@
 #include "platform/files.h"
 #include "scratch_directory.h"
 
+namespace veld {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -76,3 +78,5 @@ TEST(HtmlReportFile, AReportsDirectoryThatCannotBeUsedEndsTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -12,6 +12,8 @@
 #include "output/profile_chart.h"
 #include "output/report_file_name.h"
 
+namespace veld {
+
 namespace {
 
 // A subject whose counts cover the three standings: E′ raised, E within,
@@ -219,3 +221,5 @@ TEST(ProfileChart, StandingAtTheEdgesOfTheNorms) {
 }
 
 }  // namespace
+
+}  // namespace veld
