@@ -36,12 +36,13 @@ struct RunState {
   double IndependenceIndex = 0;
 
   // results.csv: the run's id; the subject under way (from its continue box
-  // to its row), when it started, how many items it answered and how fast,
-  // and which item texts it saw.
+  // to its row), when it started and ended, how many items it answered and
+  // how fast, and which item texts it saw.
   std::string RunId;
   std::uint32_t SubjectNumber = 0;
   bool SubjectUnderway = false;
   WallTime SubjectStarted;
+  WallTime SubjectFinished;  // when its row was written
   std::uint8_t AnsweredItems = 0;
   OneBased<std::optional<std::uint32_t>, kPictureCount> ResponseTimesMs;
   std::string ItemsDigest;

@@ -1,6 +1,8 @@
 #include "output/html_report_data.h"
 
+#include "output/results_table.h"
 #include "platform/cp866.h"
+#include "platform/wall_clock.h"
 #include "scoring/tally.h"
 
 namespace veld {
@@ -23,6 +25,11 @@ HtmlReport HtmlReportFromRun(const RunState& state, const CopiedParagraphs& para
   report.education = Utf8FromCp866(state.Subject.Education);
   report.sex = Utf8FromCp866(state.Subject.Sex);
   report.date = Utf8FromCp866(state.Subject.Date);
+  report.started = FormatIso8601(state.SubjectStarted);
+  report.finished = FormatIso8601(state.SubjectFinished);
+  report.run_id = state.RunId;
+  report.subject_number = static_cast<int>(state.SubjectNumber);
+  report.program_version = std::string(ProgramVersion());
 
   report.counts = state.Counts;
   report.totals = state.Totals;
@@ -38,6 +45,7 @@ HtmlReport HtmlReportFromRun(const RunState& state, const CopiedParagraphs& para
     HtmlReportItem& item = report.items[number];
     item.situation_lines = Utf8Lines({shown.SituationLines.items.begin(), shown.SituationLines.items.end()});
     item.code = state.Protocol[number];
+    item.response_time_ms = state.ResponseTimesMs[number];
     // The menu lists the answers in factor order.
     const int position = FactorOf(item.code);
     if (position != 0) item.answer = Utf8FromCp866(shown.AnswerLines[static_cast<std::size_t>(position)]);

@@ -1,5 +1,6 @@
 #pragma once
-// The HTML report's contents from the run's state, after WriteReport.
+// The HTML report's contents from the run's state, after the subject's
+// row of results.csv and WriteReport.
 #include "model/run_state.h"
 #include "output/html_report.h"
 #include "output/report.h"

@@ -130,7 +130,9 @@ void WriteResultsRow(RunState& state, bool complete) {
   } else if (!table.ends_with_line_end) {
     bytes = "\r\n";  // a last line left open (an edit by hand) is closed, not joined
   }
-  bytes += CsvRecord(ResultsFields(SubjectResultOf(state, complete, clk_wall_time())));
+  // The HTML report names the same moment as the row.
+  state.SubjectFinished = clk_wall_time();
+  bytes += CsvRecord(ResultsFields(SubjectResultOf(state, complete, state.SubjectFinished)));
   // One write, forced to the disk; a write that fails is cut back whole.
   TextWrite(file, bytes);
   TextFlush(file);
