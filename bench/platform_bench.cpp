@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/device/headless.h"
+#include "platform/device/headless/headless.h"
 #include "platform/platform_state.h"
 #include "platform/display.h"
 #include "platform/graphics.h"

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "platform/device/headless.h"
+#include "platform/device/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"
 #include "run/program.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/device/headless.h"
+#include "platform/device/headless/headless.h"
 #include "platform/platform_state.h"
 #include "platform/display.h"
 #include "platform/graphics.h"

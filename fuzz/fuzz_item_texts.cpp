@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/device/headless.h"
+#include "platform/device/headless/headless.h"
 #include "platform/platform_state.h"
 #include "platform/exit.h"
 #include "platform/graphics.h"

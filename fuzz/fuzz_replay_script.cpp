@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/device/replay_script.h"
+#include "platform/device/headless/replay_script.h"
 
 using namespace veld;
 

@@ -38,7 +38,7 @@ ResponseCode SelectAnswer(OneBased<TextLine, 9> lines, std::int16_t x, std::int1
         position = step.position;
         break;
       case MenuAction::Confirm:
-        return kResponseCodes[position - 1];
+        return kResponseCodes[static_cast<std::size_t>(position - 1)];
       case MenuAction::Ignore:
         break;
     }

@@ -17,7 +17,9 @@ constexpr std::uint8_t kBlank = ' ';
 
 ConsoleState& State() { return Platform().console; }
 
-ConsoleCell& Cell(int column, int row) { return State().cells[row - 1][column - 1]; }
+ConsoleCell& Cell(int column, int row) {
+  return State().cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+}
 
 void BlankRow(int row) {
   const ConsoleState& s = State();

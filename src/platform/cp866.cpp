@@ -44,13 +44,13 @@ std::optional<uint8_t> Cp866FromCodepoint(char32_t codepoint) {
 char32_t NextCodepoint(std::string_view text, size_t& pos) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(pos);
-  int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+  std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
   if (length == 0 || pos + length > text.size()) {
     ++pos;
     return 0xFFFD;
   }
   char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
+  for (std::size_t i = 1; i < length; ++i) {
     const unsigned char next = byte(pos + i);
     if ((next & 0xC0) != 0x80) {
       ++pos;
@@ -80,7 +80,8 @@ std::string Cp866(std::string_view utf8, bool* all_mapped) {
 std::string Utf8FromCp866(std::string_view cp866) {
   std::string out;
   out.reserve(cp866.size() * 2);
-  for (unsigned char byte : cp866) {
+  for (const char ch : cp866) {
+    const auto byte = static_cast<unsigned char>(ch);
     const char32_t cp = CodepointFromCp866(byte);
     if (cp < 0x80) {
       out.push_back(static_cast<char>(cp));

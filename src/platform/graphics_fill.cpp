@@ -63,7 +63,7 @@ void gr_fill_style(int pattern, int colour) {
   if (pattern < graphics::kEmptyFill || pattern > graphics::kUserFill) return;
   fill.style = pattern;
   fill.colour = colour & 0x0F;
-  fill.rows = pattern == graphics::kUserFill ? fill.user_rows : graphics::kFillPatterns[pattern];
+  fill.rows = pattern == graphics::kUserFill ? fill.user_rows : graphics::kFillPatterns[static_cast<std::size_t>(pattern)];
 }
 
 void gr_fill_pattern(const std::uint8_t pattern[8], int colour) {
@@ -84,7 +84,7 @@ void gr_flood_fill(int x, int y, int border) {
   // afterwards, so a fill colour equal to the border colour cannot confuse
   // the search.
   std::vector<std::uint8_t> in_region(static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx, 0);
-  auto index = [](int px, int py) { return static_cast<std::size_t>(py) * kScreenWidthPx + px; };
+  auto index = [](int px, int py) { return static_cast<std::size_t>(py * kScreenWidthPx + px); };
   auto open = [&](int px, int py) { return graphics::Pixel(px, py) != border && !in_region[index(px, py)]; };
   struct Seed {
     int x, y;

@@ -24,7 +24,8 @@ bool IsDigitOrBlank(unsigned char c) { return c == ' ' || (c >= '0' && c <= '9')
 std::optional<int> FieldNumber(const std::string& field) {
   int value = 0;
   bool any = false;
-  for (unsigned char c : field) {
+  for (const char ch : field) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c == ' ') continue;
     if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + (c - '0');
@@ -60,7 +61,7 @@ std::optional<StrokedFontData> ParseJhfFont(const unsigned char* data, std::size
     std::string record = lines[line++];
     if (record.size() < 10) return std::nullopt;
     for (int i = 0; i < 8; ++i) {
-      if (!IsDigitOrBlank(static_cast<unsigned char>(record[i]))) return std::nullopt;
+      if (!IsDigitOrBlank(static_cast<unsigned char>(record[static_cast<std::size_t>(i)]))) return std::nullopt;
     }
     const auto vertices = FieldNumber(record.substr(5, 3));
     if (!vertices || *vertices < 1) return std::nullopt;
@@ -69,15 +70,15 @@ std::optional<StrokedFontData> ParseJhfFont(const unsigned char* data, std::size
     while (record.size() < wanted && line < lines.size()) record += lines[line++];
     if (record.size() < wanted) return std::nullopt;
 
-    StrokedGlyph& glyph = font.glyphs[code - kFirstStrokedCode];
+    StrokedGlyph& glyph = font.glyphs[static_cast<std::size_t>(code - kFirstStrokedCode)];
     const int left = record[8] - 'R';
     const int right = record[9] - 'R';
     if (right < left) return std::nullopt;
     glyph.advance = right - left;
     std::vector<StrokePoint> stroke;
     for (int v = 1; v < *vertices; ++v) {
-      const char cx = record[8 + 2 * v];
-      const char cy = record[9 + 2 * v];
+      const char cx = record[static_cast<std::size_t>(8 + 2 * v)];
+      const char cy = record[static_cast<std::size_t>(9 + 2 * v)];
       if (cx == ' ' && cy == 'R') {
         if (!stroke.empty()) glyph.strokes.push_back(std::move(stroke));
         stroke.clear();

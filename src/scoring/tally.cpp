@@ -31,12 +31,16 @@ void TallyFactors(RunState& state) {
   }
 
   ProfileTotals& totals = state.Totals;
-  totals[kLineE] = counts[kEPrime] + counts[kE] + counts[kESmall];
-  totals[kLineI] = counts[kIPrime] + counts[kI] + counts[kISmall];
-  totals[kLineM] = counts[kMPrime] + counts[kM] + counts[kMSmall];
-  totals[kTypeOD] = counts[kEPrime] + counts[kIPrime] + counts[kMPrime];
-  totals[kTypeED] = counts[kE] + counts[kI] + counts[kM];
-  totals[kTypeNP] = counts[kESmall] + counts[kISmall] + counts[kMSmall];
+  // Each total is at most 24, the number of pictures.
+  const auto sum = [&](Factor a, Factor b, Factor c) {
+    return static_cast<std::uint8_t>(counts[a] + counts[b] + counts[c]);
+  };
+  totals[kLineE] = sum(kEPrime, kE, kESmall);
+  totals[kLineI] = sum(kIPrime, kI, kISmall);
+  totals[kLineM] = sum(kMPrime, kM, kMSmall);
+  totals[kTypeOD] = sum(kEPrime, kIPrime, kMPrime);
+  totals[kTypeED] = sum(kE, kI, kM);
+  totals[kTypeNP] = sum(kESmall, kISmall, kMSmall);
 
   std::uint8_t accused_e = 0;
   std::uint8_t accused_i = 0;

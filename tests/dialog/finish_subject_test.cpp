@@ -10,7 +10,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
-#include "platform/device/headless.h"
+#include "platform/device/headless/headless.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/cp866.h"
-#include "platform/device/headless.h"
+#include "platform/device/headless/headless.h"
 #include "platform/device/png_io.h"
 #include "platform/display.h"
 #include "platform/graphics.h"

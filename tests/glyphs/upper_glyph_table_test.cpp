@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "platform/device/headless.h"
+#include "platform/device/headless/headless.h"
 #include "platform/graphics.h"
 #include "run/upper_glyph_table.h"
 #include "support/fresh_platform.h"

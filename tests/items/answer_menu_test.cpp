@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "items_fixture.h"
-#include "platform/device/replay_script.h"
+#include "platform/device/headless/replay_script.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"

@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/cp866.h"
-#include "platform/device/headless.h"
+#include "platform/device/headless/headless.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "support/fresh_platform.h"

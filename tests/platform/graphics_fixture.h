@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/device/headless.h"
+#include "platform/device/headless/headless.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
 #include "support/fresh_platform.h"

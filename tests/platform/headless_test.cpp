@@ -1,5 +1,5 @@
 // The headless device's script semantics, driven through the keyboard and clock.
-#include "platform/device/headless.h"
+#include "platform/device/headless/headless.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "platform/cp866.h"
 #include "platform/console.h"
-#include "platform/device/headless.h"
+#include "platform/device/headless/headless.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
 #include "platform/exit.h"

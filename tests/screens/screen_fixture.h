@@ -11,8 +11,8 @@
 
 #include "platform/console.h"
 #include "platform/cp866.h"
-#include "platform/device/headless.h"
-#include "platform/device/replay_script.h"
+#include "platform/device/headless/headless.h"
+#include "platform/device/headless/replay_script.h"
 #include "platform/exit.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"

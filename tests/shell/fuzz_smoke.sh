@@ -33,7 +33,7 @@ mkdir -p "$work/tmp"
 
 probe_source='extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }'
 if ! echo "$probe_source" | clang++ -x c++ -fsanitize=fuzzer,address,undefined - -o "$work/probe" 2>"$work/probe.log"; then
-  skip "clang++ cannot link libFuzzer (install libclang-rt-14-dev): $(head -n 1 "$work/probe.log")"
+  skip "clang++ cannot link libFuzzer (install the libclang-rt-N-dev of clang N; scripts/setup does): $(head -n 1 "$work/probe.log")"
 fi
 
 echo "fuzz_smoke: building the harnesses in $fuzz_build"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device/replay_script.h"
+#include "platform/device/headless/replay_script.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/platform_state.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/device/headless.h"
+#include "platform/device/headless/headless.h"
 
 namespace veld {
 

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp866.h"
-#include "platform/device/headless.h"
+#include "platform/device/headless/headless.h"
 #include "platform/keyboard.h"
 #include "platform/image_buffer.h"
 

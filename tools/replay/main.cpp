@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/device/headless.h"
+#include "platform/device/headless/headless.h"
 #include "platform/exit_code.h"
 #include "platform/run_id.h"
 #include "platform/wall_clock.h"

@@ -13,8 +13,8 @@ bool WritePngRgb(const std::string& path, const std::uint32_t* rgb, int width_px
   image.width = static_cast<png_uint_32>(width_px);
   image.height = static_cast<png_uint_32>(height_px);
   image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> bytes(static_cast<std::size_t>(width_px) * height_px * 3);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(width_px) * height_px; ++i) {
+  std::vector<png_byte> bytes(static_cast<std::size_t>(width_px) * static_cast<std::size_t>(height_px) * 3);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(width_px) * static_cast<std::size_t>(height_px); ++i) {
     bytes[i * 3] = static_cast<png_byte>(rgb[i] >> 16);
     bytes[i * 3 + 1] = static_cast<png_byte>(rgb[i] >> 8);
     bytes[i * 3 + 2] = static_cast<png_byte>(rgb[i]);
@@ -74,7 +74,7 @@ bool ReadPngRgb(const std::string& path, PngImage& out, std::string* error) {
   }
   out.width_px = static_cast<int>(image.width);
   out.height_px = static_cast<int>(image.height);
-  out.rgb.resize(static_cast<std::size_t>(out.width_px) * out.height_px);
+  out.rgb.resize(static_cast<std::size_t>(out.width_px) * static_cast<std::size_t>(out.height_px));
   for (std::size_t i = 0; i < out.rgb.size(); ++i) {
     out.rgb[i] = static_cast<std::uint32_t>(pixels[i * 3]) << 16 | static_cast<std::uint32_t>(pixels[i * 3 + 1]) << 8 |
                  pixels[i * 3 + 2];

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "platform/cp866.h"
-#include "platform/device/sdl_internal.h"
+#include "platform/device/sdl/sdl_internal.h"
 #include "platform/keyboard.h"
 
 namespace veld {

@@ -1,4 +1,4 @@
-#include "platform/device/replay_script.h"
+#include "platform/device/headless/replay_script.h"
 
 #include <array>
 #include <charconv>

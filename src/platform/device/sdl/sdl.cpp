@@ -16,7 +16,7 @@
 #include "platform/device/device.h"
 #include "platform/device/host.h"
 #include "platform/graphics.h"
-#include "platform/device/sdl_internal.h"
+#include "platform/device/sdl/sdl_internal.h"
 
 namespace veld {
 

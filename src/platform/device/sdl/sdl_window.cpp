@@ -11,7 +11,7 @@
 
 #include "platform/device/png_io.h"
 #include "platform/device/host.h"
-#include "platform/device/sdl_internal.h"
+#include "platform/device/sdl/sdl_internal.h"
 
 namespace veld {
 

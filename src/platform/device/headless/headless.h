@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device/replay_script.h"
+#include "platform/device/headless/replay_script.h"
 
 namespace veld {
 

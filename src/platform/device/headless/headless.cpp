@@ -1,4 +1,4 @@
-#include "platform/device/headless.h"
+#include "platform/device/headless/headless.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -147,7 +147,8 @@ std::string TextDump() {
       cells.push_back(static_cast<char>(c == 0 ? ' ' : c));
     }
     // Control codes shown as their pictures, so that each row stays one line.
-    for (unsigned char c : cells) {
+    for (const char cell : cells) {
+      const auto c = static_cast<unsigned char>(cell);
       if (c < 32) {
         const char32_t picture = 0x2400 + c;
         out.push_back(static_cast<char>(0xE0 | picture >> 12));

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "platform/device/sdl_internal.h"
+#include "platform/device/sdl/sdl_internal.h"
 
 namespace veld {
 
