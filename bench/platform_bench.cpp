@@ -1,14 +1,14 @@
 // The platform operations a device calls on every present, and the heaviest
 // drawing operation of the program.
-#include <benchmark/benchmark.h>
-
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/console.h"
 #include "platform/device/headless/headless.h"
-#include "platform/platform_state.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
+#include "platform/platform_state.h"
 
 namespace veld {
 

@@ -1,12 +1,11 @@
 // A whole subject on the shipped data set, from the title to the end of the
 // report, with the headless device: the run must take well under a second of
 // real time whatever its delays.
-#include <benchmark/benchmark.h>
-
 #include <filesystem>
 #include <string>
-
 #include <unistd.h>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/device/headless/headless.h"
 #include "platform/keyboard.h"

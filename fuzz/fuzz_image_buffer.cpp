@@ -17,10 +17,10 @@
 
 #include "fuzz_support.h"
 #include "platform/device/headless/headless.h"
-#include "platform/platform_state.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
 #include "platform/image_buffer.h"
+#include "platform/platform_state.h"
 
 using namespace veld;
 
@@ -37,7 +37,8 @@ Screen g_before;
 
 std::int32_t Int32At(const std::uint8_t* data) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(data[0]) | static_cast<std::uint32_t>(data[1]) << 8 |
-                                   static_cast<std::uint32_t>(data[2]) << 16 | static_cast<std::uint32_t>(data[3]) << 24);
+                                   static_cast<std::uint32_t>(data[2]) << 16 |
+                                   static_cast<std::uint32_t>(data[3]) << 24);
 }
 
 // The mask of the bits of a plane row's last byte that lie within the width.

@@ -4,21 +4,21 @@
 // line rules give: nine answer lines in sequence, the situation lines up to
 // the terminator (at most nine kept, blanks for the rest), and the reading
 // must stay aligned across the items and end at the end of the file.
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "fuzz_support.h"
+#include "items/item.h"
+#include "model/run_state.h"
 #include "platform/device/headless/headless.h"
-#include "platform/platform_state.h"
 #include "platform/exit.h"
 #include "platform/graphics.h"
 #include "platform/image_buffer.h"
 #include "platform/keyboard.h"
-#include "model/run_state.h"
-#include "items/item.h"
+#include "platform/platform_state.h"
 #include "text_lines.h"
 
 using namespace veld;
@@ -31,7 +31,8 @@ const std::string kBlankSituation(11, ' ');
 
 void ExpectItemTexts(const RunState& state, fuzz::ExpectedReader& answers, fuzz::ExpectedReader& questions, int item) {
   for (int line = 1; line <= kItemLines; ++line) {
-    if (state.Item.AnswerLines[line] != answers.Read()) fuzz::Fail("item " + std::to_string(item) + ": answer line differs");
+    if (state.Item.AnswerLines[line] != answers.Read())
+      fuzz::Fail("item " + std::to_string(item) + ": answer line differs");
   }
   std::array<std::string, kItemLines> situation;
   situation.fill(kBlankSituation);

@@ -6,8 +6,8 @@
 // optionally signed decimal in the signed 16-bit range refuses the file.
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<Melody> expected = ExpectedMelody(text);
   fuzz::Check(melody.has_value() == expected.has_value(), "the melody is refused or taken against the rules");
   if (!melody) return 0;
-  fuzz::Check(melody->Count >= 0 && static_cast<std::size_t>(melody->Count) <= kMelodyCapacity, "note count out of range");
+  fuzz::Check(melody->Count >= 0 && static_cast<std::size_t>(melody->Count) <= kMelodyCapacity,
+              "note count out of range");
   fuzz::Check(melody->Count == expected->Count, "the number of notes differs");
   for (std::size_t i = 0; i < kMelodyCapacity; ++i) {
     const MelodyNote& got = melody->Notes[i];

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "items/picture.h"
+#include "model/run_state.h"
 #include "platform/device/headless/headless.h"
-#include "platform/platform_state.h"
 #include "platform/display.h"
 #include "platform/exit.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/image_buffer.h"
-#include "model/run_state.h"
-#include "items/picture.h"
+#include "platform/platform_state.h"
 
 using namespace veld;
 
@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     loaded_size = LoadPicture(7);
   } catch (const ProgramExit& exit) {
-    if (exit.code != kIoReadError) fuzz::Fail("a picture file ended the program with code " + std::to_string(exit.code));
+    if (exit.code != kIoReadError)
+      fuzz::Fail("a picture file ended the program with code " + std::to_string(exit.code));
     fuzz::Check(!whole, "a whole picture was refused");
     return 0;
   }

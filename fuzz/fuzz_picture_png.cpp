@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   PngImage png;
   fuzz::Check(ReadPngRgb("in.png", png), "a converted PNG cannot be read again");
-  fuzz::Check(png.width_px == image->width_px && png.height_px == image->height_px, "the picture's size is not the PNG's");
+  fuzz::Check(png.width_px == image->width_px && png.height_px == image->height_px,
+              "the picture's size is not the PNG's");
 
   // Back to PNG: the picture colours, exactly.
   fuzz::Check(ConvertImgToPng("out.img", "back.png", messages) == 0, "a converted picture does not convert back");

@@ -56,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case ScriptLine::Kind::Snap:
       case ScriptLine::Kind::Dump:
-        fuzz::Check(!line.path.empty() && !LeadingBlank(line.path.front()) && !Blank(line.path.back()) && line.keys.empty(),
-                    "a snapshot path is empty or untrimmed");
+        fuzz::Check(
+            !line.path.empty() && !LeadingBlank(line.path.front()) && !Blank(line.path.back()) && line.keys.empty(),
+            "a snapshot path is empty or untrimmed");
         break;
     }
   }

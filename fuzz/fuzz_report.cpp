@@ -6,19 +6,19 @@
 // library keeps its form (header numbers ascending, the first line counting
 // as a header), the lines between must be exactly the chosen paragraphs'
 // texts in slot order.
-#include <filesystem>
-#include <iterator>
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
+#include "model/run_state.h"
 #include "output/report.h"
 #include "platform/exit.h"
-#include "model/run_state.h"
 #include "text_lines.h"
 
 using namespace veld;

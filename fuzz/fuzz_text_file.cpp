@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "text_lines.h"
 #include "platform/exit.h"
 #include "platform/files.h"
+#include "text_lines.h"
 
 using namespace veld;
 

@@ -1,15 +1,15 @@
 #include "items/answer_menu.h"
 
+#include "items/menu_keys.h"
 #include "platform/exit.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "items/menu_keys.h"
 
 namespace veld {
 
 namespace {
-constexpr int kPlainColour = 1;      // blue
-constexpr int kHighlightColour = 13; // light magenta
+constexpr int kPlainColour = 1;       // blue
+constexpr int kHighlightColour = 13;  // light magenta
 constexpr int kLineStepPx = 12;
 }  // namespace
 
@@ -30,17 +30,14 @@ ResponseCode SelectAnswer(OneBased<TextLine, 9> lines, std::int16_t x, std::int1
     if (key == 0) key = kbd_read();  // extended key: its scan code follows
     const MenuStep step = MenuKeyStep(position, key);
     switch (step.action) {
-      case MenuAction::Escape:
-        ExitInterrupted();
+      case MenuAction::Escape: ExitInterrupted();
       case MenuAction::Move:
         gr_set_colour(kPlainColour);
         gr_text_xy(x, line_y(position), lines[position]);
         position = step.position;
         break;
-      case MenuAction::Confirm:
-        return kResponseCodes[static_cast<std::size_t>(position - 1)];
-      case MenuAction::Ignore:
-        break;
+      case MenuAction::Confirm: return kResponseCodes[static_cast<std::size_t>(position - 1)];
+      case MenuAction::Ignore: break;
     }
   }
 }

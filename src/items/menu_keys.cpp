@@ -11,16 +11,11 @@ constexpr std::uint8_t kEsc = 27;
 
 MenuStep MenuKeyStep(int position, std::uint8_t key) {
   switch (key) {
-    case kEsc:
-      return {MenuAction::Escape, position};
-    case kDown:
-      return {MenuAction::Move, position == kMenuLines ? 1 : position + 1};
-    case kUp:
-      return {MenuAction::Move, position == 1 ? kMenuLines : position - 1};
-    case kEnter:
-      return {MenuAction::Confirm, position};
-    default:
-      return {MenuAction::Ignore, position};
+    case kEsc: return {MenuAction::Escape, position};
+    case kDown: return {MenuAction::Move, position == kMenuLines ? 1 : position + 1};
+    case kUp: return {MenuAction::Move, position == 1 ? kMenuLines : position - 1};
+    case kEnter: return {MenuAction::Confirm, position};
+    default: return {MenuAction::Ignore, position};
   }
 }
 

@@ -19,9 +19,7 @@ constexpr int kCopyMode = 0;
 constexpr std::uint64_t kPictureSizeLimit = 65536;
 }  // namespace
 
-std::string PictureFileName(std::uint8_t picture_number) {
-  return "pic" + std::to_string(picture_number) + ".img";
-}
+std::string PictureFileName(std::uint8_t picture_number) { return "pic" + std::to_string(picture_number) + ".img"; }
 
 std::uint16_t LoadPicture(std::uint8_t picture_number) {
   const std::string file_name = PictureFileName(picture_number);

@@ -61,8 +61,7 @@ std::string PrintfReal(double value, int width, int decimals) {
 std::string FormatReal(double value, int width, int decimals) {
   if (decimals < 0) decimals = 0;
   Wide rounded = 0;
-  if (!std::isfinite(value) || decimals > kMaxExactDecimals ||
-      !RoundScaled(std::fabs(value), decimals, rounded)) {
+  if (!std::isfinite(value) || decimals > kMaxExactDecimals || !RoundScaled(std::fabs(value), decimals, rounded)) {
     return PrintfReal(value, width, decimals);
   }
   std::string digits = DecimalDigits(rounded);

@@ -37,12 +37,10 @@ void WriteHeading(const RunState& state, TextFile& report) {
   TextWriteLine(report, Cp866(" Пол          : ") + subject.Sex);
   TextWriteLine(report, Cp866(" Дата         : ") + subject.Date);
   TextWriteLine(report);
-  TextWriteLine(report, Cp866("Линия Е= ") + std::to_string(totals[kLineE]) +
-                            Cp866("   Линия И= ") + std::to_string(totals[kLineI]) +
-                            Cp866("   Линия М= ") + std::to_string(totals[kLineM]));
-  TextWriteLine(report, Cp866("Тип OD= ") + std::to_string(totals[kTypeOD]) +
-                            Cp866("   Тип ED= ") + std::to_string(totals[kTypeED]) +
-                            Cp866("   Тип NP= ") + std::to_string(totals[kTypeNP]));
+  TextWriteLine(report, Cp866("Линия Е= ") + std::to_string(totals[kLineE]) + Cp866("   Линия И= ") +
+                            std::to_string(totals[kLineI]) + Cp866("   Линия М= ") + std::to_string(totals[kLineM]));
+  TextWriteLine(report, Cp866("Тип OD= ") + std::to_string(totals[kTypeOD]) + Cp866("   Тип ED= ") +
+                            std::to_string(totals[kTypeED]) + Cp866("   Тип NP= ") + std::to_string(totals[kTypeNP]));
   TextWriteLine(report, FactorLine(state.Counts));
 }
 
@@ -53,8 +51,7 @@ void WriteIndices(const RunState& state, TextFile& report) {
   TextWriteLine(report, Cp866("              Чувствительность к прямому обвинению - ") +
                             PercentFigure(state.AccusationSensitivity) + " %");
   TextWriteLine(report);
-  TextWriteLine(report, Cp866("                     GCR равен ") +
-                            PercentFigure(state.GroupConformity) + " %");
+  TextWriteLine(report, Cp866("                     GCR равен ") + PercentFigure(state.GroupConformity) + " %");
   TextWriteLine(report);
   TextWriteLine(report);
   TextWriteLine(report, Cp866("**********  ВСЕГО ХОРОШЕГО,  VELDORANSK & AUTHORS  *******************"));

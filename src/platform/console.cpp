@@ -61,18 +61,12 @@ void ConsoleWriteCells(std::string_view cp866) {
   for (const char c : cp866) {
     const auto byte = static_cast<std::uint8_t>(c);
     switch (byte) {
-      case 7:
-        device::Bell();
-        break;
+      case 7: device::Bell(); break;
       case '\b':
         if (s.column > s.left) --s.column;
         break;
-      case '\n':
-        LineFeed();
-        break;
-      case '\r':
-        s.column = s.left;
-        break;
+      case '\n': LineFeed(); break;
+      case '\r': s.column = s.left; break;
       default:
         Cell(s.column, s.row) = {byte, s.attribute};
         if (++s.column > s.right) {

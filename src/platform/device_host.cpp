@@ -1,5 +1,4 @@
 #include "platform/device/host.h"
-
 #include "platform/exit.h"
 
 namespace veld {

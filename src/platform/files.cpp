@@ -1,13 +1,12 @@
 #include "platform/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/cp866.h"
 #include "platform/device/device.h"
@@ -118,8 +117,8 @@ int WriteAll(int fd, const std::string& path, std::string_view bytes) {
 }
 
 void FatalIoError(int error_number, std::string_view file_name) {
-  const std::string message = "Ошибка ввода-вывода " + std::to_string(error_number) + " (" +
-                              IoErrorText(error_number) + "): " + Utf8FromCp866(file_name);
+  const std::string message = "Ошибка ввода-вывода " + std::to_string(error_number) + " (" + IoErrorText(error_number) +
+                              "): " + Utf8FromCp866(file_name);
   std::fprintf(stderr, "%s\n", message.c_str());
   std::fflush(stderr);
   device::ReportFatal(message);
@@ -132,31 +131,24 @@ int IoErrorFromErrno(int errno_value, const std::string& path) {
       // A missing directory on the way is "path not found".
       const auto parent = std::filesystem::path(path).parent_path();
       std::error_code ignored;
-      return parent.empty() || std::filesystem::is_directory(parent, ignored) ? kIoFileNotFound
-                                                                              : kIoPathNotFound;
+      return parent.empty() || std::filesystem::is_directory(parent, ignored) ? kIoFileNotFound : kIoPathNotFound;
     }
     case ENOTDIR:
-    case ENAMETOOLONG:
-      return kIoPathNotFound;
+    case ENAMETOOLONG: return kIoPathNotFound;
     case EMFILE:
-    case ENFILE:
-      return kIoTooManyOpenFiles;
+    case ENFILE: return kIoTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EEXIST:
     case EISDIR:
     case EROFS:
     case ETXTBSY:
-    case EBUSY:
-      return kIoAccessDenied;
+    case EBUSY: return kIoAccessDenied;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return kIoWriteError;
-    case EBADF:
-      return kIoFileNotOpen;
-    default:
-      return kIoReadError;
+    case EFBIG: return kIoWriteError;
+    case EBADF: return kIoFileNotOpen;
+    default: return kIoReadError;
   }
 }
 
@@ -211,8 +203,7 @@ void OpenAtEnd(TextFile& file, bool cut_at_text_end) {
 
 void TextClose(TextFile& file) {
   switch (file.mode) {
-    case TextFile::Mode::Closed:
-      FatalIoError(kIoFileNotOpen, file.name);
+    case TextFile::Mode::Closed: FatalIoError(kIoFileNotOpen, file.name);
     case TextFile::Mode::Reading:
       file.text.clear();
       file.position = 0;
@@ -243,9 +234,7 @@ TextLine TextReadLine(TextFile& file) {
   return line;
 }
 
-bool TextEof(const TextFile& file) {
-  return file.mode != TextFile::Mode::Reading || file.position >= file.text.size();
-}
+bool TextEof(const TextFile& file) { return file.mode != TextFile::Mode::Reading || file.position >= file.text.size(); }
 
 void TextWrite(TextFile& file, std::string_view text) {
   RequireWriting(file);

@@ -42,8 +42,8 @@ void ComposeText(std::uint32_t* rgb) {
       for (int y = 0; y < kConsoleGlyphHeightPx; ++y) {
         const bool underline = cursor_here && y >= kConsoleGlyphHeightPx - kCursorHeightPx;
         const std::uint8_t bits = underline ? 0xFF : glyph[y];
-        std::uint32_t* out = rgb + ((row - 1) * kConsoleGlyphHeightPx + y) * kScreenWidthPx +
-                             (column - 1) * kConsoleGlyphWidthPx;
+        std::uint32_t* out =
+            rgb + ((row - 1) * kConsoleGlyphHeightPx + y) * kScreenWidthPx + (column - 1) * kConsoleGlyphWidthPx;
         for (int x = 0; x < kConsoleGlyphWidthPx; ++x) out[x] = (bits >> (7 - x) & 1) ? foreground : background;
       }
     }

@@ -63,7 +63,8 @@ void gr_fill_style(int pattern, int colour) {
   if (pattern < graphics::kEmptyFill || pattern > graphics::kUserFill) return;
   fill.style = pattern;
   fill.colour = colour & 0x0F;
-  fill.rows = pattern == graphics::kUserFill ? fill.user_rows : graphics::kFillPatterns[static_cast<std::size_t>(pattern)];
+  fill.rows =
+      pattern == graphics::kUserFill ? fill.user_rows : graphics::kFillPatterns[static_cast<std::size_t>(pattern)];
 }
 
 void gr_fill_pattern(const std::uint8_t pattern[8], int colour) {

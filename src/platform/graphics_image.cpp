@@ -44,7 +44,8 @@ void gr_get_image(int x1, int y1, int x2, int y2, std::uint8_t* buffer) {
       const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (column % 8));
       for (int plane = 3; plane >= 0; --plane) {
         if (colour >> plane & 1) {
-          data[static_cast<std::size_t>(row * 4 + (3 - plane)) * row_bytes + static_cast<std::size_t>(column / 8)] |= bit;
+          data[static_cast<std::size_t>(row * 4 + (3 - plane)) * row_bytes + static_cast<std::size_t>(column / 8)] |=
+              bit;
         }
       }
     }

@@ -15,7 +15,9 @@ namespace graphics {
 namespace {
 
 // Floor division for a positive divisor.
-std::int64_t FloorDiv(__int128 a, std::int64_t b) { return static_cast<std::int64_t>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
+std::int64_t FloorDiv(__int128 a, std::int64_t b) {
+  return static_cast<std::int64_t>(a >= 0 ? a / b : -((-a + b - 1) / b));
+}
 
 std::uint16_t StylePattern(const LineSettings& line) {
   switch (line.style) {

@@ -39,7 +39,8 @@ std::optional<IndexedImage> DecodeImageBuffer(const std::uint8_t* buffer, std::s
     for (int plane = 3; plane >= 0; --plane) {
       const std::uint8_t* row = &buffer[4 + static_cast<std::size_t>(y * 4 + (3 - plane)) * row_bytes];
       for (int x = 0; x < image.width_px; ++x) {
-        if (row[x / 8] & (0x80 >> (x % 8))) image.pixels[static_cast<std::size_t>(y * image.width_px + x)] |= static_cast<std::uint8_t>(1 << plane);
+        if (row[x / 8] & (0x80 >> (x % 8)))
+          image.pixels[static_cast<std::size_t>(y * image.width_px + x)] |= static_cast<std::uint8_t>(1 << plane);
       }
     }
   }

@@ -13,7 +13,9 @@ struct IndexedImage {
   int width_px = 0;
   int height_px = 0;
   std::vector<std::uint8_t> pixels;  // colour numbers 0..15, row by row
-  std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_px) + static_cast<std::size_t>(x)]; }
+  std::uint8_t at(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_px) + static_cast<std::size_t>(x)];
+  }
 };
 
 // Bytes per plane row for an image `width_px` wide.

@@ -29,9 +29,8 @@ bool kbd_queue_empty();
 void kbd_reset();
 
 // Scan codes of the keys the program knows.
-constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77,
-                       kScanHome = 71, kScanEnd = 79, kScanPgUp = 73, kScanPgDn = 81,
-                       kScanIns = 82, kScanDel = 83, kScanF1 = 59, kScanF10 = 68,
+constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77, kScanHome = 71, kScanEnd = 79,
+                       kScanPgUp = 73, kScanPgDn = 81, kScanIns = 82, kScanDel = 83, kScanF1 = 59, kScanF10 = 68,
                        kScanF11 = 133, kScanF12 = 134;
 constexpr std::uint8_t kKeyEnter = 13, kKeyEsc = 27, kKeyBackspace = 8, kKeyTab = 9;
 

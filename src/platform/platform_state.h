@@ -32,9 +32,9 @@ struct DisplayState {
 namespace graphics {
 
 struct LineSettings {
-  int style = 0;               // 0 solid, 1 dotted, 2 dash-dot, 3 dashed, 4 user
+  int style = 0;                   // 0 solid, 1 dotted, 2 dash-dot, 3 dashed, 4 user
   std::uint16_t pattern = 0xFFFF;  // bit 15 first, one bit per pixel
-  int thickness = 1;           // 1 or 3
+  int thickness = 1;               // 1 or 3
 };
 
 struct FillSettings {
@@ -45,8 +45,8 @@ struct FillSettings {
 };
 
 struct TextSettings {
-  int font = 0;        // 0 bitmap, 3 Sans Serif, 4 Gothic
-  int direction = 0;   // 0 horizontal
+  int font = 0;       // 0 bitmap, 3 Sans Serif, 4 Gothic
+  int direction = 0;  // 0 horizontal
   int size = 1;
   int horizontal = 0;  // 0 left, 1 centre, 2 right
   int vertical = 2;    // 0 bottom, 1 centre, 2 top

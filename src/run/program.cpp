@@ -4,6 +4,8 @@
 #include <functional>
 #include <new>
 
+#include "items/item.h"
+#include "model/run_state.h"
 #include "output/html_report_data.h"
 #include "output/html_report_file.h"
 #include "output/report.h"
@@ -17,14 +19,12 @@
 #include "platform/graphics.h"
 #include "platform/run_id.h"
 #include "run/finish_subject.h"
-#include "model/run_state.h"
 #include "run/upper_glyph_table.h"
 #include "run/wait_notice.h"
 #include "scoring/interpretation.h"
 #include "scoring/tally.h"
 #include "screens/instructions.h"
 #include "screens/title.h"
-#include "items/item.h"
 
 namespace veld {
 

@@ -61,11 +61,8 @@ inline constexpr std::array<std::string_view, 2> kQuestionnaireHeader = {
 
 // Each prompt is 29 characters, so every answer starts in column 30.
 inline constexpr std::array<std::string_view, 5> kQuestionnairePrompts = {
-    "Фамилия,И.О.               : ",
-    "Год рождения               : ",
-    "Образование (нач/сред/выс) : ",
-    "Пол     (м/ж)              : ",
-    "Текущая дата (дд/мм/гг)    : ",
+    "Фамилия,И.О.               : ", "Год рождения               : ", "Образование (нач/сред/выс) : ",
+    "Пол     (м/ж)              : ", "Текущая дата (дд/мм/гг)    : ",
 };
 
 }  // namespace veld

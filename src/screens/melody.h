@@ -37,8 +37,6 @@ Melody ReadMelody();
 
 // The delay of one note: the product is taken in 16 bits, as the table's
 // integers are, so very long notes wrap (a negative delay returns at once).
-constexpr int NoteDelayMs(const MelodyNote& note) {
-  return static_cast<std::int16_t>(note.Duration * kMelodyUnitMs);
-}
+constexpr int NoteDelayMs(const MelodyNote& note) { return static_cast<std::int16_t>(note.Duration * kMelodyUnitMs); }
 
 }  // namespace veld

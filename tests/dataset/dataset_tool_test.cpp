@@ -1,14 +1,14 @@
 // The data set builder turns good sources into the program's files and
 // refuses, naming file and line, every source the program would show or read
 // wrongly.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "item_files.h"
 #include "library_file.h"
@@ -174,8 +174,7 @@ TEST(DatasetTool, RefusesBadItemSources) {
     } catch (const SourceError& error) {
       EXPECT_EQ(error.line(), line) << error.what();
       EXPECT_NE(std::string(error.what()).find(fault.message), std::string::npos) << error.what();
-      EXPECT_EQ(std::string(error.what()).rfind("items.txt:" + std::to_string(line) + ": ", 0), 0u)
-          << error.what();
+      EXPECT_EQ(std::string(error.what()).rfind("items.txt:" + std::to_string(line) + ": ", 0), 0u) << error.what();
     }
   }
   std::vector<std::string> short_source = ItemSourceLines();

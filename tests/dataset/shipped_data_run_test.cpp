@@ -1,11 +1,11 @@
 // A whole subject run on the shipped data set: the report writer finds every
 // chosen paragraph of the shipped library and copies it whole.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/replay_harness.h"
 
@@ -45,8 +45,8 @@ TEST(ShippedDataRun, ReportCarriesTheChosenParagraphsOfTheShippedLibrary) {
 
   struct Case {
     const char* name;
-    int menu_position;               // the same answer for all 24 pictures
-    std::vector<int> chosen;         // the paragraphs the rules pick, in slot order
+    int menu_position;        // the same answer for all 24 pictures
+    std::vector<int> chosen;  // the paragraphs the rules pick, in slot order
   };
   const std::vector<Case> cases = {
       {"all E′", 1, {1, 4, 7, 9, 10, 18, 21, 27, 28, 35, 37}},

@@ -1,10 +1,10 @@
 // The text data files the build ships have exactly the form the program reads:
 // CP866 letters only, CR LF line ends, and lines that fit the screen.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/replay_harness.h"
 

@@ -1,10 +1,10 @@
 #include "run/finish_subject.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "output/scratch_directory.h"
 #include "platform/clock.h"
@@ -35,7 +35,8 @@ RunState SubjectWithReport() {
 // The CP866 text on the screen from (column, row) on, as UTF-8.
 std::string ScreenText(int column, int row, std::size_t length) {
   std::string text;
-  for (std::size_t i = 0; i < length; ++i) text.push_back(static_cast<char>(con_cell(column + static_cast<int>(i), row).character));
+  for (std::size_t i = 0; i < length; ++i)
+    text.push_back(static_cast<char>(con_cell(column + static_cast<int>(i), row).character));
   return Utf8FromCp866(text);
 }
 
@@ -101,9 +102,8 @@ TEST(FinishSubject, EveryOtherKeyGoesOnToTheRenameBox) {
     std::uint8_t code;
     bool extended;
   };
-  const Key keys[] = {{'Y', false},      {'y', false},      {kKeyEnter, false}, {kKeyEsc, false},
-                      {' ', false},      {'q', false},      {0x8D, false},      {0xAD, false},
-                      {kScanUp, true},   {kScanF1, true}};
+  const Key keys[] = {{'Y', false}, {'y', false},  {kKeyEnter, false}, {kKeyEsc, false}, {' ', false},
+                      {'q', false}, {0x8D, false}, {0xAD, false},      {kScanUp, true},  {kScanF1, true}};
   for (const Key& key : keys) {
     ScratchDirectory dir;
     Start();

@@ -1,7 +1,7 @@
 // Two subjects in one run, end to end through veldoransk-replay on fixture files.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/cp866.h"
 #include "support/replay_harness.h"

@@ -2,13 +2,13 @@
 // upper glyphs installed, both stroked fonts at a few sizes, and the title as
 // the opening screen draws it. The file is /tmp/glyphs-graphics.png, or the
 // path in VELD_GLYPH_SHEET.
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/cp866.h"
 #include "platform/device/headless/headless.h"
@@ -23,9 +23,8 @@ namespace veld {
 namespace {
 
 // The standard 16 colours, so that the sheet does not depend on the frame code.
-constexpr std::uint32_t kColours[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                        0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55,
-                                        0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr std::uint32_t kColours[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 void AppendScreen(std::vector<std::uint32_t>& sheet) {
   const std::uint8_t* pixels = gr_screen_pixels();

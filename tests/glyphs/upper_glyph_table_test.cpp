@@ -1,14 +1,15 @@
 // The program's glyphs of codes 128..255.
-#include <gtest/gtest.h>
+#include "run/upper_glyph_table.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
 #include <set>
 
+#include <gtest/gtest.h>
+
 #include "platform/device/headless/headless.h"
 #include "platform/graphics.h"
-#include "run/upper_glyph_table.h"
 #include "support/fresh_platform.h"
 
 namespace veld {

@@ -1,9 +1,9 @@
 #include "items/answer_menu.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "items_fixture.h"
 #include "platform/device/headless/replay_script.h"

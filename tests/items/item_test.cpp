@@ -1,9 +1,9 @@
 #include "items/item.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "items_fixture.h"
 #include "platform/clock.h"
@@ -198,7 +198,8 @@ TEST_F(Item, ShortAnswerFileGivesEmptyAnswers) {
     const int position = (n - 1) % 9 + 1;
     for (int i = 1; i < position; ++i) kbd_push_extended(kScanDown);
     kbd_push_char(kKeyEnter);
-    ASSERT_EQ(ExitCodeOf([&] { RunItem(state_, files_, static_cast<std::uint8_t>(n)); }), std::nullopt) << "picture " << n;
+    ASSERT_EQ(ExitCodeOf([&] { RunItem(state_, files_, static_cast<std::uint8_t>(n)); }), std::nullopt)
+        << "picture " << n;
     EXPECT_EQ(state_.Protocol[n], kResponseCodes[position - 1]) << "picture " << n;
     EXPECT_EQ(SituationLines()[0], "Picture " + std::to_string(n));
 

@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/device/headless/headless.h"
+#include "platform/device/headless/replay_script.h"
 #include "platform/display.h"
 #include "platform/exit.h"
 #include "platform/graphics.h"
 #include "platform/image_buffer.h"
-#include "platform/device/headless/headless.h"
-#include "platform/device/headless/replay_script.h"
 #include "platform/keyboard.h"
 #include "support/program_exit.h"
 #include "support/replay_harness.h"
@@ -70,8 +70,8 @@ inline ::testing::AssertionResult SameScreen(const Screen& actual, const Screen&
     for (int x = 0; x < kScreenWidthPx; ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * kScreenWidthPx + x;
       if (actual[i] != expected[i]) {
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(actual[i])
-                                             << ", expected " << int(expected[i]);
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") is " << int(actual[i]) << ", expected " << int(expected[i]);
       }
     }
   }

@@ -15,15 +15,12 @@ struct KeyCase {
 
 TEST(MenuKeyStep, MovesWrapsConfirmsAndEscapes) {
   const KeyCase cases[] = {
-      {1, 80, MenuAction::Move, 2},      // Down
-      {8, 80, MenuAction::Move, 9},
-      {9, 80, MenuAction::Move, 1},      // wraps to the top
-      {5, 72, MenuAction::Move, 4},      // Up
-      {2, 72, MenuAction::Move, 1},
-      {1, 72, MenuAction::Move, 9},      // wraps to the bottom
-      {1, 13, MenuAction::Confirm, 1},   // Enter
-      {7, 13, MenuAction::Confirm, 7},
-      {4, 27, MenuAction::Escape, 4},    // Esc
+      {1, 80, MenuAction::Move, 2},                                     // Down
+      {8, 80, MenuAction::Move, 9},    {9, 80, MenuAction::Move, 1},    // wraps to the top
+      {5, 72, MenuAction::Move, 4},                                     // Up
+      {2, 72, MenuAction::Move, 1},    {1, 72, MenuAction::Move, 9},    // wraps to the bottom
+      {1, 13, MenuAction::Confirm, 1},                                  // Enter
+      {7, 13, MenuAction::Confirm, 7}, {4, 27, MenuAction::Escape, 4},  // Esc
   };
   for (const KeyCase& c : cases) {
     const MenuStep step = MenuKeyStep(c.position, c.key);

@@ -1,13 +1,13 @@
 #include "items/picture.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "items_fixture.h"
-#include "platform/graphics.h"
 #include "platform/files.h"
+#include "platform/graphics.h"
 #include "platform/image_buffer.h"
 #include "support/open_files.h"
 
@@ -49,8 +49,8 @@ class Picture : public ::testing::Test {
       const int expected = inside ? image.at(x - kLeft, y - kTop) : kUntouched;
       const int actual = screen[static_cast<std::size_t>(y) * 640 + x];
       if (actual != expected) {
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << actual << ", expected "
-                                             << expected;
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") is " << actual << ", expected " << expected;
       }
     }
   }
@@ -82,13 +82,11 @@ struct Geometry {
 
 TEST_F(Picture, ClippedAtTheScreenEdges) {
   const Geometry cases[] = {
-      {440, 220, 0, 220},  // fills x 200..639, y 130..349 exactly
-      {440, 220, 2, 220},  // the two bytes an image-size buffer carries
-      {300, 260, 0, 220},  // cut at the bottom
-      {300, 260, 2, 220},
-      {441, 100, 0, 0},    // would leave the screen right: nothing drawn
-      {1, 1, 0, 1},
-      {17, 3, 5, 3},
+      {440, 220, 0, 220},                    // fills x 200..639, y 130..349 exactly
+      {440, 220, 2, 220},                    // the two bytes an image-size buffer carries
+      {300, 260, 0, 220},                    // cut at the bottom
+      {300, 260, 2, 220}, {441, 100, 0, 0},  // would leave the screen right: nothing drawn
+      {1, 1, 0, 1},       {17, 3, 5, 3},
   };
   for (const Geometry& c : cases) {
     Fill();

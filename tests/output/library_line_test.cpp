@@ -13,10 +13,10 @@ struct HeaderCase {
 
 TEST(ParagraphNumber, ReadsColumnsThreeAndFour) {
   const HeaderCase cases[] = {
-      {"! 7 ", 7},           // column 4 a blank: column 3 alone
-      {"!x12", 12},          // column 2 is not looked at
-      {"!  7", 7},           // a leading blank is skipped
-      {"! 7", 7},            // column 4 beyond the line counts as a blank
+      {"! 7 ", 7},            // column 4 a blank: column 3 alone
+      {"!x12", 12},           // column 2 is not looked at
+      {"!  7", 7},            // a leading blank is skipped
+      {"! 7", 7},             // column 4 beyond the line counts as a blank
       {"!x40 and more", 40},  // the rest of the line does not matter
       {"!x1 2", 1},
       {"!x99", 99},

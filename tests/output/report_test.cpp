@@ -1,12 +1,12 @@
 #include "output/report.h"
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <map>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/cp866.h"
 #include "platform/files.h"
@@ -97,8 +97,8 @@ TEST(WriteReport, WritesTheWholeReportByteForByte) {
   WriteReport(state);
 
   std::vector<std::string> expected = kHeading;
-  for (const char* line : {"Второй абзац,", "в две строки.", "Текст первого абзаца.", "",
-                           "Третий, после пустой строки."}) {
+  for (const char* line :
+       {"Второй абзац,", "в две строки.", "Текст первого абзаца.", "", "Третий, после пустой строки."}) {
     expected.push_back(line);
   }
   expected.insert(expected.end(), kClosing.begin(), kClosing.end());
@@ -180,18 +180,31 @@ TEST(WriteReport, CopiesTheChosenParagraphsInSlotOrder) {
       {"a number twice", kLibrary, {{3, 7}, {9, 7}}, {"G", "G"}},
       {"the library's first paragraph", kLibrary, {{1, 1}, {2, 1}}, {"A", "A"}},
       {"slots 28 to 30 are not looked at", kLibrary, {{27, 1}, {28, 7}, {29, 16}, {30, 18}}, {"A"}},
-      {"header forms", "! 7 \r\nseven\r\n!x12\r\ntwelve\r\n!  3\r\nthree\r\n! 4\r\nfour\r\n!99\r\n",
+      {"header forms",
+       "! 7 \r\nseven\r\n!x12\r\ntwelve\r\n!  3\r\nthree\r\n! 4\r\nfour\r\n!99\r\n",
        {{1, 7}, {2, 12}, {3, 3}, {4, 4}},
        {"seven", "twelve", "three", "four"}},
       {"a header that is no number is passed over and ends the paragraph before it",
-       "! 1\r\nA\r\n! 5x\r\nhidden\r\n! 6\r\nF\r\n!99\r\n", {{1, 1}, {2, 6}}, {"A", "F"}},
-      {"empty lines are copied, also right after the header", "! 1\r\n\r\nA\r\n\r\n! 2\r\n!99\r\n",
-       {{1, 1}, {2, 2}}, {"", "A", ""}},
-      {"a line of 300 characters is cut to 255", "! 1\r\n" + long_line + "\r\nB\r\n!99\r\n", {{1, 1}},
+       "! 1\r\nA\r\n! 5x\r\nhidden\r\n! 6\r\nF\r\n!99\r\n",
+       {{1, 1}, {2, 6}},
+       {"A", "F"}},
+      {"empty lines are copied, also right after the header",
+       "! 1\r\n\r\nA\r\n\r\n! 2\r\n!99\r\n",
+       {{1, 1}, {2, 2}},
+       {"", "A", ""}},
+      {"a line of 300 characters is cut to 255",
+       "! 1\r\n" + long_line + "\r\nB\r\n!99\r\n",
+       {{1, 1}},
        {std::string(255, 'L'), "B"}},
-      {"a first line without a number counts as header 0", "Library\r\nnot copied\r\n! 1\r\nA\r\n!99\r\n",
-       {{1, 1}}, {"A"}},
-      {"the text ends at a Ctrl-Z", "! 1\r\nA\r\n\x1A" "B\r\n!99\r\n", {{1, 1}}, {"A"}},
+      {"a first line without a number counts as header 0",
+       "Library\r\nnot copied\r\n! 1\r\nA\r\n!99\r\n",
+       {{1, 1}},
+       {"A"}},
+      {"the text ends at a Ctrl-Z",
+       "! 1\r\nA\r\n\x1A"
+       "B\r\n!99\r\n",
+       {{1, 1}},
+       {"A"}},
       {"lines ended by CR alone", "! 1\rA\rB\r! 2\r", {{1, 1}}, {"A", "B"}},
   };
   for (const LibraryCase& c : cases) {
@@ -208,7 +221,8 @@ TEST(WriteReport, ADamagedLibraryEndsEverySearch) {
       {"a number above every header", "! 1\r\nA\r\n!99\r\n", {{1, 50}, {2, 1}}, {"A"}},
       {"no closing header", "! 1\r\nA\r\n! 2\r\nB\r\n", {{1, 2}, {2, 1}, {3, 2}}, {"B", "A", "B"}},
       {"a missing number and no closing header", "! 1\r\nA\r\n", {{1, 5}, {2, 1}}, {"A"}},
-      {"paragraphs out of order", "! 1\r\nA\r\n! 5\r\nE\r\n! 3\r\nC\r\n!99\r\n",
+      {"paragraphs out of order",
+       "! 1\r\nA\r\n! 5\r\nE\r\n! 3\r\nC\r\n!99\r\n",
        {{1, 3}, {2, 5}, {3, 3}},
        {"C", "E", "C"}},
       {"a first header above the wanted number", "! 5\r\nE\r\n!99\r\n", {{1, 2}, {2, 5}}, {"E"}},

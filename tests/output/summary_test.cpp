@@ -1,12 +1,12 @@
 #include "output/summary.h"
 
-#include <gtest/gtest.h>
+#include <filesystem>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <string>
+#include <gtest/gtest.h>
 
 #include "output/report.h"
 #include "platform/cp866.h"

@@ -1,13 +1,14 @@
 // The picture converter: IMG and PNG round trip, colour mapping, limits.
-#include <gtest/gtest.h>
-#include <stdlib.h>
+#include "picture_png.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdlib.h>
 
-#include "picture_png.h"
+#include <gtest/gtest.h>
+
 #include "platform/device/png_io.h"
 
 namespace veld {
@@ -75,10 +76,9 @@ TEST(PictureColours, ForeignColoursGoToTheNearestButNeverToColour15) {
     std::uint8_t colour;
     bool exact;
   } cases[] = {
-      {0xFFFFFF, 0, true},   {0xFEFEFE, 15, true},  {0x0000AA, 1, true},   {0xFFFF55, 14, true},
-      {0x555555, 8, true},   {0xFDFDFD, 0, false},  {0xF0F0F0, 0, false},  {0x000000, 8, false},
-      {0x0000A0, 1, false},  {0x6A6A6A, 8, false},  {0xA0A0A0, 7, false},  {0xEEEE60, 14, false},
-      {0xB06010, 6, false},  {0x5050F0, 9, false},
+      {0xFFFFFF, 0, true},  {0xFEFEFE, 15, true},  {0x0000AA, 1, true},  {0xFFFF55, 14, true}, {0x555555, 8, true},
+      {0xFDFDFD, 0, false}, {0xF0F0F0, 0, false},  {0x000000, 8, false}, {0x0000A0, 1, false}, {0x6A6A6A, 8, false},
+      {0xA0A0A0, 7, false}, {0xEEEE60, 14, false}, {0xB06010, 6, false}, {0x5050F0, 9, false},
   };
   for (const auto& c : cases) {
     bool exact = !c.exact;
@@ -110,9 +110,7 @@ TEST_F(PictureConverter, MappedPixelsAreCountedAndReported) {
 }
 
 TEST_F(PictureConverter, RefusesPicturesThatDoNotShowWhole) {
-  const struct {
-    int width_px, height_px;
-  } too_large[] = {{441, 10}, {10, 221}, {441, 221}};
+  const struct { int width_px, height_px; } too_large[] = {{441, 10}, {10, 221}, {441, 221}};
   for (const auto& size : too_large) {
     WriteFlatPng(Path("big.png"), size.width_px, size.height_px, 0x00AA00);
     std::ostringstream err;

@@ -1,10 +1,10 @@
 // The 24 picture files the build ships are whole pictures that show whole.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/image_buffer.h"
 

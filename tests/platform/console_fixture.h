@@ -1,9 +1,9 @@
 #pragma once
 // A text screen as text mode leaves it, on the headless device with an empty
 // script, and helpers to read it back.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/console.h"
 #include "platform/cp866.h"
@@ -16,9 +16,7 @@ namespace veld {
 
 class ConsoleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    StartTextScreen();
-  }
+  void SetUp() override { StartTextScreen(); }
 };
 
 // The characters of screen row `row`, columns x1..x2, as UTF-8.

@@ -1,17 +1,17 @@
 // The line editor: keys in, line out, echo on the text screen.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "console_fixture.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/device/headless/headless.h"
-#include "platform/device/png_io.h"
 #include "platform/device/headless/replay_script.h"
+#include "platform/device/png_io.h"
 #include "platform/display.h"
 #include "platform/exit.h"
 #include "platform/keyboard.h"

@@ -1,7 +1,7 @@
 // The text screen: windows, writing, wrapping, scrolling, attributes.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "console_fixture.h"
 #include "platform/console.h"
@@ -16,7 +16,9 @@ struct Rect {
   int x1, y1, x2, y2;
 };
 
-bool Inside(const Rect& r, int column, int row) { return column >= r.x1 && column <= r.x2 && row >= r.y1 && row <= r.y2; }
+bool Inside(const Rect& r, int column, int row) {
+  return column >= r.x1 && column <= r.x2 && row >= r.y1 && row <= r.y2;
+}
 
 TEST_F(ConsoleTest, ResetStateIsBlankGreyOnBlackWholeScreen) {
   con_text_attr(0x5E);
@@ -39,8 +41,7 @@ TEST_F(ConsoleTest, ResetStateIsBlankGreyOnBlackWholeScreen) {
 
 TEST_F(ConsoleTest, InvalidWindowIsIgnored) {
   const Rect invalid[] = {
-      {0, 1, 80, 25}, {1, 0, 80, 25}, {1, 1, 81, 25}, {1, 1, 80, 26},
-      {21, 5, 20, 8}, {10, 9, 20, 8}, {-5, -5, 3, 3},
+      {0, 1, 80, 25}, {1, 0, 80, 25}, {1, 1, 81, 25}, {1, 1, 80, 26}, {21, 5, 20, 8}, {10, 9, 20, 8}, {-5, -5, 3, 3},
   };
   for (const Rect& r : invalid) {
     SCOPED_TRACE(testing::Message() << r.x1 << "," << r.y1 << "," << r.x2 << "," << r.y2);
@@ -161,16 +162,18 @@ TEST_F(ConsoleTest, ControlCharactersMoveTheCursorAndPrintNothing) {
     const char* text;
     const char* row1;  // window row 1, 6 columns
     const char* row2;
-    int column, row;   // cursor, relative to the window
+    int column, row;  // cursor, relative to the window
   };
   const Case cases[] = {
       {"abc\rX", "Xbc   ", "      ", 2, 1},
       {"abc\nX", "abc   ", "   X  ", 5, 2},
       {"abc\r\nX", "abc   ", "X     ", 2, 2},
       {"abc\bX", "abX   ", "      ", 4, 1},
-      {"\b\bX", "X     ", "      ", 2, 1},       // BS stops at the left edge
-      {"abcdef\bX", "abcdef", "X     ", 2, 2},   // nor crosses back to the row above
-      {"a\x07" "b", "ab    ", "      ", 3, 1},   // BEL takes no cell
+      {"\b\bX", "X     ", "      ", 2, 1},      // BS stops at the left edge
+      {"abcdef\bX", "abcdef", "X     ", 2, 2},  // nor crosses back to the row above
+      {"a\x07"
+       "b",
+       "ab    ", "      ", 3, 1},  // BEL takes no cell
       {"\x07\x07\x07", "      ", "      ", 1, 1},
       {"ab\r\r\n\n", "ab    ", "      ", 1, 3},
   };
@@ -210,16 +213,12 @@ TEST_F(ConsoleTest, AttributeRules) {
     std::uint8_t after;
   };
   const Case cases[] = {
-      {0x17, 'c', 14, 0x1E},   // keeps the background
-      {0x9F, 'c', 14, 0x1E},   // clears blink
-      {0x70, 'c', 0x1C, 0x7C}, // only the low four bits
-      {0x5E, 'c', 0, 0x50},
-      {0x1E, 'b', 8, 0x0E},    // 8 gives black
-      {0x07, 'b', 7, 0x77},
-      {0x8E, 'b', 15, 0xFE},   // three low bits; foreground and blink kept
-      {0x3F, 'b', 5, 0x5F},
-      {0x07, 'a', 0x30, 0x30},
-      {0x07, 'a', 0xDE, 0xDE},
+      {0x17, 'c', 14, 0x1E},                           // keeps the background
+      {0x9F, 'c', 14, 0x1E},                           // clears blink
+      {0x70, 'c', 0x1C, 0x7C},                         // only the low four bits
+      {0x5E, 'c', 0, 0x50},    {0x1E, 'b', 8, 0x0E},   // 8 gives black
+      {0x07, 'b', 7, 0x77},    {0x8E, 'b', 15, 0xFE},  // three low bits; foreground and blink kept
+      {0x3F, 'b', 5, 0x5F},    {0x07, 'a', 0x30, 0x30}, {0x07, 'a', 0xDE, 0xDE},
   };
   for (const Case& c : cases) {
     con_text_attr(c.before);

@@ -1,16 +1,15 @@
 #include "platform/files.h"
 
-#include <gtest/gtest.h>
+#include <csignal>
+#include <filesystem>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <csignal>
-
-#include <filesystem>
-#include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/cp866.h"
 #include "platform/exit.h"
@@ -42,7 +41,10 @@ TEST_F(FilesTest, ReadsTextLinesByTheLineRules) {
       {"CR alone ends a line", "abc\rdef", {"abc", "def", ""}},
       {"empty lines are lines", "a\r\n\r\nb", {"a", "", "b", ""}},
       {"a long line keeps 255 bytes", long_line + "\r\nnext\r\n", {std::string(255, 'x'), "next", ""}},
-      {"Ctrl-Z ends the text", "ab\x1A" "cd\r\nef\r\n", {"ab", "", ""}},
+      {"Ctrl-Z ends the text",
+       "ab\x1A"
+       "cd\r\nef\r\n",
+       {"ab", "", ""}},
       {"LF alone is a byte of the line", "a\nb\r\n", {"a\nb", ""}},
       {"an empty file gives empty lines", "", {"", ""}},
       {"LF after a CR only once", "a\r\n\nb", {"a", "\nb", ""}},
@@ -73,7 +75,10 @@ TEST_F(FilesTest, AppendCutsAtTheFirstTextEndMarkOfTheLast128Bytes) {
       {"mark at the end", body + "\x1A", body + "NEW"},
       {"mark inside the last 128 bytes", body + "\x1A" + "tail\x1A", body + "NEW"},
       {"mark before the last 128 bytes stays", "x\x1A" + body, "x\x1A" + body + "NEW"},
-      {"short file with a mark", "ab\x1A" "c", "abNEW"},
+      {"short file with a mark",
+       "ab\x1A"
+       "c",
+       "abNEW"},
       {"empty file", "", "NEW"},
   };
   for (const auto& c : cases) {

@@ -20,7 +20,8 @@ std::vector<bool> ReferenceRegion(const Screen& screen, int x, int y, int border
   region[static_cast<std::size_t>(y) * kScreenWidthPx + x] = true;
   for (std::size_t i = 0; i < queue.size(); ++i) {
     const auto [px, py] = queue[i];
-    for (const auto& [nx, ny] : {std::pair{px + 1, py}, std::pair{px - 1, py}, std::pair{px, py + 1}, std::pair{px, py - 1}}) {
+    for (const auto& [nx, ny] :
+         {std::pair{px + 1, py}, std::pair{px - 1, py}, std::pair{px, py + 1}, std::pair{px, py - 1}}) {
       if (nx < 0 || ny < 0 || nx >= kScreenWidthPx || ny >= kScreenHeightPx) continue;
       const std::size_t at = static_cast<std::size_t>(ny) * kScreenWidthPx + nx;
       if (region[at] || screen[at] == border) continue;
@@ -40,11 +41,8 @@ TEST_F(GraphicsFillTest, BarFillsItsRectangleEndsIncluded) {
     int x1, y1, x2, y2;
     int left, top, right, bottom;  // what shows, after clipping
   } cases[] = {
-      {0, 270, 240, 342, 0, 270, 240, 342},
-      {240, 342, 0, 270, 0, 270, 240, 342},  // corners given the other way round
-      {-10, -10, 5, 5, 0, 0, 5, 5},
-      {630, 340, 700, 400, 630, 340, 639, 349},
-      {7, 7, 7, 7, 7, 7, 7, 7},
+      {0, 270, 240, 342, 0, 270, 240, 342}, {240, 342, 0, 270, 0, 270, 240, 342},  // corners given the other way round
+      {-10, -10, 5, 5, 0, 0, 5, 5},         {630, 340, 700, 400, 630, 340, 639, 349}, {7, 7, 7, 7, 7, 7, 7, 7},
   };
   for (const auto& c : cases) {
     gr_clear();
@@ -72,7 +70,8 @@ TEST_F(GraphicsFillTest, PatternIsLaidOnTheScreenGrid) {
   gr_fill_pattern(kLeftSpotPattern, 2);
   gr_bar(3, 5, 40, 30);
   for (int y = 5; y <= 30; ++y) {
-    for (int x = 3; x <= 40; ++x) ASSERT_EQ(gr_get_pixel(x, y), PatternColour(kLeftSpotPattern, 2, x, y)) << x << "," << y;
+    for (int x = 3; x <= 40; ++x)
+      ASSERT_EQ(gr_get_pixel(x, y), PatternColour(kLeftSpotPattern, 2, x, y)) << x << "," << y;
   }
 }
 
@@ -83,8 +82,8 @@ TEST_F(GraphicsFillTest, FloodFillFlowsAroundAStarOfTheBorderColour) {
   gr_bar(100, 100, 200, 160);
   gr_set_colour(2);
   gr_rectangle(100, 100, 200, 160);
-  for (const auto& [x, y] : {std::pair{150, 130}, std::pair{149, 130}, std::pair{151, 130}, std::pair{150, 129},
-                             std::pair{150, 131}}) {
+  for (const auto& [x, y] :
+       {std::pair{150, 130}, std::pair{149, 130}, std::pair{151, 130}, std::pair{150, 129}, std::pair{150, 131}}) {
     gr_put_pixel(x, y, 2);
   }
   const Screen before = CopyScreen();

@@ -1,10 +1,10 @@
 #pragma once
 // A graphics screen freshly entered on the headless device, and helpers to
 // look at it.
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/device/headless/headless.h"
 #include "platform/display.h"
@@ -20,7 +20,9 @@ inline Screen CopyScreen() {
   return Screen(pixels, pixels + kScreenWidthPx * kScreenHeightPx);
 }
 
-inline int ScreenAt(const Screen& screen, int x, int y) { return screen[static_cast<std::size_t>(y) * kScreenWidthPx + x]; }
+inline int ScreenAt(const Screen& screen, int x, int y) {
+  return screen[static_cast<std::size_t>(y) * kScreenWidthPx + x];
+}
 
 // Pixels of `colour` inside the rectangle, ends included.
 inline int CountColour(int colour, int x1 = 0, int y1 = 0, int x2 = kScreenWidthPx - 1, int y2 = kScreenHeightPx - 1) {

@@ -92,11 +92,8 @@ TEST_F(GraphicsImageTest, NothingDrawnWhenTheImageWouldLeaveTheScreen) {
   const struct {
     int x, y, width, height;
   } cases[] = {
-      {200, 130, 441, 100},  // one pixel too wide for its place
-      {-1, 0, 10, 10},
-      {0, -1, 10, 10},
-      {631, 0, 10, 10},
-      {0, 350, 10, 10},  // no row left on the screen
+      {200, 130, 441, 100},                                                       // one pixel too wide for its place
+      {-1, 0, 10, 10},      {0, -1, 10, 10}, {631, 0, 10, 10}, {0, 350, 10, 10},  // no row left on the screen
   };
   for (const auto& c : cases) {
     const auto bytes = EncodeImageBuffer(Gradient(c.width, c.height));

@@ -69,9 +69,7 @@ TEST_F(GraphicsTextTest, CharacterNotWhollyOnTheScreenIsLeftOut) {
   EXPECT_EQ(CopyScreen(), sixty);
   EXPECT_GT(CountColour(15, 632, 2, 639, 9), 0);  // the 60th is there
   // Cut off at the other edges: no part of the character shows.
-  const struct {
-    int x, y;
-  } cases[] = {{636, 100}, {-1, 100}, {-7, 100}, {100, 343}, {100, -1}};
+  const struct { int x, y; } cases[] = {{636, 100}, {-1, 100}, {-7, 100}, {100, 343}, {100, -1}};
   for (const auto& c : cases) {
     gr_clear();
     gr_text_xy(c.x, c.y, "\xDB");  // full block, when glyphs are installed; 'H' otherwise
@@ -88,7 +86,7 @@ TEST_F(GraphicsTextTest, UpperCodesComeFromTheInstalledTable) {
   gr_text_xy(0, 0, "\x80");
   EXPECT_EQ(CountColour(15), 0);  // blank until a table is set
   std::uint8_t table[1024] = {};
-  table[0] = 0x81;                    // code 0x80, row 0
+  table[0] = 0x81;                      // code 0x80, row 0
   table[(0xFF - 0x80) * 8 + 7] = 0x18;  // code 0xFF, row 7
   gr_set_upper_glyphs(table);
   gr_text_xy(0, 0, "\x80\xFF");
@@ -179,8 +177,8 @@ TEST_F(GraphicsTextTest, TitleAndSubtitleFitTheirPlaces) {
   }
   const int title_height = gr_text_height("VELDORANSK");
   const Box title = InkBox(14);
-  EXPECT_GE(x, 560);                       // it spans most of the width
-  EXPECT_LE(x, 632);                       // with a margin at the right
+  EXPECT_GE(x, 560);  // it spans most of the width
+  EXPECT_LE(x, 632);  // with a margin at the right
   EXPECT_LE(title.right, 632);
   EXPECT_EQ(title.top, 20);
   EXPECT_GE(title_height, 40);
@@ -194,7 +192,7 @@ TEST_F(GraphicsTextTest, TitleAndSubtitleFitTheirPlaces) {
   gr_set_colour(13);
   gr_text_xy(319, y, "VA Rodod");
   const Box sub = InkBox(13);
-  EXPECT_LT(sub.bottom, 245);   // above the credits block at rest
+  EXPECT_LT(sub.bottom, 245);  // above the credits block at rest
   EXPECT_GT(sub.top, title.top + title_height);
   EXPECT_NEAR((sub.left + sub.right) / 2, 319, 4);
   EXPECT_GE(y + sub_height - sub_height / 2, sub.bottom - 1);  // baseline at the bottom
@@ -255,7 +253,9 @@ TEST_F(GraphicsTextTest, UnknownFontFallsBackToTheBitmapFont) {
 
 TEST_F(GraphicsTextTest, CodesWithoutAStrokedGlyphTakeNoRoom) {
   gr_text_style(kSansSerifFont, 0, 4);
-  EXPECT_EQ(gr_text_width("A\x80" "B"), gr_text_width("AB"));
+  EXPECT_EQ(gr_text_width("A\x80"
+                          "B"),
+            gr_text_width("AB"));
   EXPECT_EQ(gr_text_width(""), 0);
 }
 

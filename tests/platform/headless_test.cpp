@@ -1,9 +1,9 @@
 // The headless device's script semantics, driven through the keyboard and clock.
 #include "platform/device/headless/headless.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/clock.h"
 #include "platform/device/device.h"

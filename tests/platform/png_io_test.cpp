@@ -1,8 +1,8 @@
 #include "platform/device/png_io.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "support/replay_harness.h"
 

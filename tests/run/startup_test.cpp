@@ -1,18 +1,18 @@
 // Start-up, the graphics error path and the wait notice, through veldoransk-replay.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <new>
 #include <stdexcept>
 #include <string>
 
-#include "platform/cp866.h"
+#include <gtest/gtest.h>
+
 #include "platform/console.h"
+#include "platform/cp866.h"
 #include "platform/device/headless/headless.h"
 #include "platform/display.h"
-#include "platform/graphics.h"
 #include "platform/exit.h"
 #include "platform/files.h"
+#include "platform/graphics.h"
 #include "run/program.h"
 #include "run/wait_notice.h"
 #include "support/replay_harness.h"
@@ -79,9 +79,9 @@ TEST(WaitNoticeTest, ShowsTheBoxWithItsShadowOnGrey) {
     const char* what;
   };
   const Cell cells[] = {
-      {1, 1, 7, "grey screen"},        {80, 25, 7, "grey screen"},  {28, 8, 1, "box corner"},
-      {68, 12, 1, "box corner"},       {69, 8, 7, "above the shadow"}, {69, 10, 0, "shadow right"},
-      {70, 14, 0, "shadow corner"},    {30, 13, 0, "shadow below"}, {29, 13, 7, "left of the shadow"},
+      {1, 1, 7, "grey screen"},           {80, 25, 7, "grey screen"},      {28, 8, 1, "box corner"},
+      {68, 12, 1, "box corner"},          {69, 8, 7, "above the shadow"},  {69, 10, 0, "shadow right"},
+      {70, 14, 0, "shadow corner"},       {30, 13, 0, "shadow below"},     {29, 13, 7, "left of the shadow"},
       {71, 10, 7, "right of the shadow"}, {35, 15, 7, "below the shadow"},
   };
   for (const auto& cell : cells) {

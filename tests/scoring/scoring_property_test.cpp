@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "scoring/interpretation.h"
 #include "scoring/tally.h"
@@ -15,11 +15,37 @@ namespace {
 
 // The paragraphs each slot may hold; slots not listed are never filled.
 const std::set<int> kAllowed[31] = {
-    {},           {1, 2, 3},   {},       {4, 5, 6},      {},       {7},      {},       {},
-    {7, 8, 9},    {8, 10, 11, 12},       {13, 14},       {15, 18}, {16, 17}, {19},     {},
-    {20, 21},     {22, 23, 24, 25},      {26, 27},       {28, 29, 30, 31},   {},       {32, 35},
-    {33, 34},     {},          {36, 37}, {},             {38},     {39, 40}, {},       {},
-    {},           {},
+    {},
+    {1, 2, 3},
+    {},
+    {4, 5, 6},
+    {},
+    {7},
+    {},
+    {},
+    {7, 8, 9},
+    {8, 10, 11, 12},
+    {13, 14},
+    {15, 18},
+    {16, 17},
+    {19},
+    {},
+    {20, 21},
+    {22, 23, 24, 25},
+    {26, 27},
+    {28, 29, 30, 31},
+    {},
+    {32, 35},
+    {33, 34},
+    {},
+    {36, 37},
+    {},
+    {38},
+    {39, 40},
+    {},
+    {},
+    {},
+    {},
 };
 
 // A protocol drawn with uneven weights, so that raised and low counts of

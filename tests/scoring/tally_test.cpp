@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "scoring/tally.h"
 
 #include <array>
 #include <set>
 #include <string>
 
-#include "scoring/tally.h"
+#include <gtest/gtest.h>
+
 #include "scoring_helpers.h"
 
 namespace veld {
@@ -50,7 +51,11 @@ TEST(TallyFactors, CountsTotalsAndIndices) {
       // Upper and lower case are different factors.
       {"EeIiMm", Repeat("EeIiMm"), {0, 4, 4, 0, 4, 4, 0, 4, 4}, {8, 8, 8, 0, 12, 12}, 37.5, 21.428571428571427},
       // Picture 7 scores for neither index once it holds no code.
-      {"one byte outside the codes", one_invalid, {0, 23, 0, 0, 0, 0, 0, 0, 0}, {23, 0, 0, 0, 23, 0}, 87.5,
+      {"one byte outside the codes",
+       one_invalid,
+       {0, 23, 0, 0, 0, 0, 0, 0, 0},
+       {23, 0, 0, 0, 23, 0},
+       87.5,
        28.57142857142857},
       {"no codes at all", no_codes, {0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, 0.0, 0.0},
   };
@@ -69,16 +74,16 @@ TEST(TallyFactors, CountsTotalsAndIndices) {
 // that are no codes.
 struct PictureRole {
   int picture;
-  bool accusation;             // an E or I answer here counts for sensitivity
+  bool accusation;               // an E or I answer here counts for sensitivity
   const char* conformity_codes;  // the answers that score a GCR point here
 };
 
 TEST(TallyFactors, EachPictureScoresOnlyWhereItsKeySays) {
   const PictureRole roles[] = {
-      {1, false, "wEM"}, {2, true, "I"},    {3, false, ""},  {4, false, ""},   {5, true, "i"},   {6, false, "e"},
-      {7, true, "E"},    {8, false, ""},    {9, false, ""},  {10, true, "E"},  {11, false, ""},  {12, false, "Em"},
-      {13, false, "e"},  {14, false, ""},   {15, false, "t"}, {16, true, "EI"}, {17, true, ""},   {18, false, "te"},
-      {19, true, "I"},   {20, false, ""},   {21, true, ""},  {22, false, "w"}, {23, false, ""},  {24, false, "w"},
+      {1, false, "wEM"}, {2, true, "I"},  {3, false, ""},   {4, false, ""},   {5, true, "i"},  {6, false, "e"},
+      {7, true, "E"},    {8, false, ""},  {9, false, ""},   {10, true, "E"},  {11, false, ""}, {12, false, "Em"},
+      {13, false, "e"},  {14, false, ""}, {15, false, "t"}, {16, true, "EI"}, {17, true, ""},  {18, false, "te"},
+      {19, true, "I"},   {20, false, ""}, {21, true, ""},   {22, false, "w"}, {23, false, ""}, {24, false, "w"},
   };
   const std::string answers = "tEesIiwMmTx";
   for (const PictureRole& role : roles) {
@@ -127,8 +132,8 @@ TEST(TallyFactors, ConformityDividesBeforeItMultiplies) {
   const struct {
     int points;
     double expected;
-  } cases[] = {{1, 7.142857142857142}, {2, 14.285714285714285}, {4, 28.57142857142857},
-               {8, 57.14285714285714}, {14, 100.0}};
+  } cases[] = {
+      {1, 7.142857142857142}, {2, 14.285714285714285}, {4, 28.57142857142857}, {8, 57.14285714285714}, {14, 100.0}};
   const int key_pictures[] = {2, 5, 6, 7, 10, 12, 13, 15, 16, 18, 19, 22, 24, 1};
   const char key_answers[] = {'I', 'i', 'e', 'E', 'E', 'm', 'e', 't', 'I', 't', 'I', 'w', 'w', 'w'};
   for (const auto& c : cases) {

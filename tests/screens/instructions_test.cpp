@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/display.h"
+#include "screen_fixture.h"
 #include "screens/ask_continue.h"
 #include "screens/instruction_texts.h"
-#include "screen_fixture.h"
 
 namespace veld {
 
@@ -113,12 +113,15 @@ TEST_F(InstructionsTest, ContinueBoxWaitsWhileOnlyTogglesCome) {
 
 TEST_F(InstructionsTest, QuestionnaireStoresTheAnswersAndReturnsToWhiteGraphics) {
   // 130 letters typed: the line takes 126.
-  Configure("key Enter\n"
-            "type " + Repeat("Ж", 130) + "\nkey Enter\n"
-            "type 1980\nkey Enter\n"
-            "type высшее\nkey Enter\n"
-            "key Enter\n"
-            "type 01.02.26\nkey Enter\n");
+  Configure(
+      "key Enter\n"
+      "type " +
+      Repeat("Ж", 130) +
+      "\nkey Enter\n"
+      "type 1980\nkey Enter\n"
+      "type высшее\nkey Enter\n"
+      "key Enter\n"
+      "type 01.02.26\nkey Enter\n");
   EnterGraphicsMode();
   RunState state;
   state.GraphMode = kEgaHighMode;

@@ -1,9 +1,9 @@
 #include "screens/melody.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace veld {
 
@@ -36,7 +36,12 @@ TEST(ParseMelody, ReadsPairsAndCountsTrailingSeparatorsAsANote) {
       {"only separators", "\r\n", {{0, 0}}},
       {"odd count: last duration 0", "440 2 330", {{440, 2}, {330, 0}}},
       {"layout in lines does not matter", "  \t440\r\n\r\n2 330\n1", {{440, 2}, {330, 1}}},
-      {"control bytes separate", "440\x01" "2\x1f" "330\x0b" "1", {{440, 2}, {330, 1}}},
+      {"control bytes separate",
+       "440\x01"
+       "2\x1f"
+       "330\x0b"
+       "1",
+       {{440, 2}, {330, 1}}},
       {"signs", "-5 +3 0 -0", {{-5, 3}, {0, 0}}},
       {"16-bit limits", "32767 -32768", {{32767, -32768}}},
       {"leading zeros", "0440 007", {{440, 7}}},
@@ -53,9 +58,21 @@ TEST(ParseMelody, RefusesARunThatIsNotANumber) {
   // A byte above 32 glues onto the number it touches, so each of these runs
   // is one token that does not convert.
   const char* cases[] = {
-      "440 x",      "44a0 2",     "- 2",         "+ 2",  "++5 1",   "+-5 1", "-+5 1",
-      "1-2 3",      "440 2,",     "440 2 abc 1", "0x10 1", "40000 1", "1 -32769",
-      "440 \x80" "2",  // a CP866 letter is a byte above 32 too
+      "440 x",
+      "44a0 2",
+      "- 2",
+      "+ 2",
+      "++5 1",
+      "+-5 1",
+      "-+5 1",
+      "1-2 3",
+      "440 2,",
+      "440 2 abc 1",
+      "0x10 1",
+      "40000 1",
+      "1 -32769",
+      "440 \x80"
+      "2",  // a CP866 letter is a byte above 32 too
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);

@@ -1,13 +1,13 @@
 #pragma once
 // In-process runs of the opening screens on the headless device: a fresh
 // working directory, a fresh device and keyboard, and the screen to inspect.
-#include <gtest/gtest.h>
-
 #include <array>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <gtest/gtest.h>
 
 #include "platform/console.h"
 #include "platform/cp866.h"

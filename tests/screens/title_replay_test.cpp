@@ -1,7 +1,7 @@
 // The title as the whole program plays it, through veldoransk-replay.
-#include <gtest/gtest.h>
-
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "platform/device/png_io.h"
 #include "support/replay_harness.h"
@@ -17,7 +17,8 @@ int YellowInTitleBand(const std::filesystem::path& png) {
   EXPECT_TRUE(ReadPngRgb(png.string(), image, &error)) << png << ": " << error;
   int count = 0;
   for (int y = 15; y < 200 && y < image.height_px; ++y)
-    for (int x = 0; x < image.width_px; ++x) count += image.rgb[static_cast<std::size_t>(y) * image.width_px + x] == 0xFFFF55;
+    for (int x = 0; x < image.width_px; ++x)
+      count += image.rgb[static_cast<std::size_t>(y) * image.width_px + x] == 0xFFFF55;
   return count;
 }
 

@@ -1,9 +1,9 @@
 #include "screens/title.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/clock.h"
 #include "platform/device/png_io.h"
@@ -121,11 +121,14 @@ class TitleTest : public ScreenFixture {
     // The first move leaves the bar's place black; the moves through
     // (398, 0) and (200, 100) restore what they covered; the block rests at
     // (200, 248) XORed onto what lies there.
-    auto set = [&](int px, int py, std::uint8_t colour) { expected[static_cast<std::size_t>(py) * kWidth + px] = colour; };
+    auto set = [&](int px, int py, std::uint8_t colour) {
+      expected[static_cast<std::size_t>(py) * kWidth + px] = colour;
+    };
     for (int py = 270; py <= 342; ++py)
       for (int px = 0; px <= 240; ++px) set(px, py, 0);
     for (int py = 0; py <= 72; ++py)
-      for (int px = 0; px <= 240; ++px) set(200 + px, 248 + py, At(expected, 200 + px, 248 + py) ^ At(bar, px, 270 + py));
+      for (int px = 0; px <= 240; ++px)
+        set(200 + px, 248 + py, At(expected, 200 + px, 248 + py) ^ At(bar, px, 270 + py));
     set(sparkle_x, sparkle_y, 0);
 
     const Triangle left{0, 349, 200}, right{639, 349, 440};
@@ -171,9 +174,17 @@ TEST_F(TitleTest, PlaysTheMelodyWithSixteenBitDelaysThenOneSparklePairForAWaitin
   RunState state;
   EXPECT_EQ(ExitCodeOf([&] { ShowTitle(state); }), std::nullopt);
   const std::vector<std::pair<std::uint64_t, int>> expected = {
-      {0, 440}, {140, 550}, {700, 660}, {1120, 770}, {1120, 880}, {1260, 0},
+      {0, 440},
+      {140, 550},
+      {700, 660},
+      {1120, 770},
+      {1120, 880},
+      {1260, 0},
       // Subtitle and credits 1000 ms each, three moves of 1010 ms.
-      {6290, 1550}, {6330, 0}, {6730, 1550}, {6770, 0},
+      {6290, 1550},
+      {6330, 0},
+      {6730, 1550},
+      {6770, 0},
   };
   EXPECT_EQ(Tones(), expected);
   EXPECT_EQ(state.LastKey, 'a');

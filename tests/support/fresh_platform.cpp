@@ -1,10 +1,10 @@
 #include "support/fresh_platform.h"
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/device/headless/replay_script.h"
 #include "platform/display.h"

@@ -1,19 +1,18 @@
 #include "support/replay_harness.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/cp866.h"
 #include "platform/device/headless/headless.h"
-#include "platform/keyboard.h"
 #include "platform/image_buffer.h"
+#include "platform/keyboard.h"
 
 namespace veld {
 
@@ -35,9 +34,7 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ignored);
 }
 
-ScopedChdir::ScopedChdir(const fs::path& directory) : previous_(fs::current_path()) {
-  fs::current_path(directory);
-}
+ScopedChdir::ScopedChdir(const fs::path& directory) : previous_(fs::current_path()) { fs::current_path(directory); }
 ScopedChdir::~ScopedChdir() {
   std::error_code ignored;
   fs::current_path(previous_, ignored);

@@ -10,15 +10,21 @@ namespace veld {
 namespace {
 
 struct AnswerLabel {
-  const char* name;      // as written in the source and in messages
-  const char* alias;     // an ASCII spelling of the same label
+  const char* name;   // as written in the source and in messages
+  const char* alias;  // an ASCII spelling of the same label
 };
 
 // Menu positions 1..9 fix the response codes t E e s I i w M m.
 constexpr std::array<AnswerLabel, 9> kAnswerLabels = {{
-    {"E′", "E'"}, {"E", "E"}, {"e", "e"},
-    {"I′", "I'"}, {"I", "I"}, {"i", "i"},
-    {"M′", "M'"}, {"M", "M"}, {"m", "m"},
+    {"E′", "E'"},
+    {"E", "E"},
+    {"e", "e"},
+    {"I′", "I'"},
+    {"I", "I"},
+    {"i", "i"},
+    {"M′", "M'"},
+    {"M", "M"},
+    {"m", "m"},
 }};
 
 struct Picture {
@@ -45,8 +51,7 @@ bool ParsePictureHeader(const std::string& text, int& number) {
 void CheckComplete(const std::string& file, const Picture& picture) {
   if (picture.answers.size() != kAnswerLabels.size()) {
     throw SourceError(file, picture.header_line,
-                      "picture " + std::to_string(picture.number) + " has " +
-                          std::to_string(picture.answers.size()) +
+                      "picture " + std::to_string(picture.number) + " has " + std::to_string(picture.answers.size()) +
                           " answers; exactly nine are needed (E′ E e I′ I i M′ M m)");
   }
 }
@@ -64,13 +69,12 @@ ItemFiles BuildItemFiles(const std::string& file, std::string_view utf8) {
       if (!pictures.empty()) CheckComplete(file, pictures.back());
       const int expected = static_cast<int>(pictures.size()) + 1;
       if (number != expected) {
-        throw SourceError(file, line.number,
-                          "picture " + std::to_string(expected) + " expected here, found picture " +
-                              std::to_string(number));
+        throw SourceError(
+            file, line.number,
+            "picture " + std::to_string(expected) + " expected here, found picture " + std::to_string(number));
       }
       if (number > kItemPictureCount) {
-        throw SourceError(file, line.number,
-                          "only " + std::to_string(kItemPictureCount) + " pictures are possible");
+        throw SourceError(file, line.number, "only " + std::to_string(kItemPictureCount) + " pictures are possible");
       }
       pictures.push_back({number, line.number, {}, {}});
       continue;
@@ -91,8 +95,7 @@ ItemFiles BuildItemFiles(const std::string& file, std::string_view utf8) {
       }
       if (static_cast<int>(picture.situation.size()) == kMaxSituationLines) {
         throw SourceError(file, line.number,
-                          where + " has more than " + std::to_string(kMaxSituationLines) +
-                              " situation lines");
+                          where + " has more than " + std::to_string(kMaxSituationLines) + " situation lines");
       }
       if (!situation.empty() && situation[0] == '!') {
         // The program takes such a line for the end of the situation text.
@@ -105,8 +108,7 @@ ItemFiles BuildItemFiles(const std::string& file, std::string_view utf8) {
 
     const std::size_t colon = text.find(": ");
     if (colon == std::string::npos) {
-      throw SourceError(file, line.number,
-                        "\"picture N\", \"> situation\" or \"LABEL: answer\" expected");
+      throw SourceError(file, line.number, "\"picture N\", \"> situation\" or \"LABEL: answer\" expected");
     }
     const std::string label = text.substr(0, colon);
     const std::size_t position = picture.answers.size();
@@ -116,8 +118,8 @@ ItemFiles BuildItemFiles(const std::string& file, std::string_view utf8) {
     const AnswerLabel& expected = kAnswerLabels[position];
     if (label != expected.name && label != expected.alias) {
       throw SourceError(file, line.number,
-                        where + ": answer " + expected.name + " (menu position " +
-                            std::to_string(position + 1) + ") expected, found \"" + label + "\"");
+                        where + ": answer " + expected.name + " (menu position " + std::to_string(position + 1) +
+                            ") expected, found \"" + label + "\"");
     }
     const std::string answer = text.substr(colon + 2);
     const std::string what = where + ", answer " + expected.name;
@@ -127,9 +129,8 @@ ItemFiles BuildItemFiles(const std::string& file, std::string_view utf8) {
 
   if (!pictures.empty()) CheckComplete(file, pictures.back());
   if (static_cast<int>(pictures.size()) != kItemPictureCount) {
-    throw SourceError(file, 0,
-                      std::to_string(pictures.size()) + " pictures; " +
-                          std::to_string(kItemPictureCount) + " are needed");
+    throw SourceError(
+        file, 0, std::to_string(pictures.size()) + " pictures; " + std::to_string(kItemPictureCount) + " are needed");
   }
 
   ItemFiles files;

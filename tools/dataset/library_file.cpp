@@ -26,7 +26,7 @@ int LibraryHeaderNumber(std::string_view line) {
 
 std::string BuildLibraryFile(const std::string& file, std::string_view utf8) {
   std::string library;
-  int number = 0;        // paragraph being read, 0 before the first header
+  int number = 0;  // paragraph being read, 0 before the first header
   int header_line = 0;
   int text_lines = 0;
   bool closed = false;
@@ -35,9 +35,9 @@ std::string BuildLibraryFile(const std::string& file, std::string_view utf8) {
     if (number == 0) return;
     if (text_lines < kMinParagraphLines || text_lines > kMaxParagraphLines) {
       throw SourceError(file, header_line,
-                        "paragraph " + std::to_string(number) + " has " + std::to_string(text_lines) +
-                            " lines; " + std::to_string(kMinParagraphLines) + " to " +
-                            std::to_string(kMaxParagraphLines) + " are wanted");
+                        "paragraph " + std::to_string(number) + " has " + std::to_string(text_lines) + " lines; " +
+                            std::to_string(kMinParagraphLines) + " to " + std::to_string(kMaxParagraphLines) +
+                            " are wanted");
     }
   };
 
@@ -80,9 +80,9 @@ std::string BuildLibraryFile(const std::string& file, std::string_view utf8) {
 
   if (!closed) {
     finish_paragraph();
-    const std::string missing =
-        number < kLibraryParagraphCount ? "paragraph " + std::to_string(number + 1) + " is missing"
-                                        : "the closing header " + HeaderText(kLibraryClosingNumber) + " is missing";
+    const std::string missing = number < kLibraryParagraphCount
+                                    ? "paragraph " + std::to_string(number + 1) + " is missing"
+                                    : "the closing header " + HeaderText(kLibraryClosingNumber) + " is missing";
     throw SourceError(file, 0, missing);
   }
   return library;

@@ -47,7 +47,7 @@ bool ReadMelodyNotes(std::string_view bytes, std::vector<MelodyNote>& notes) {
   const auto read_integer = [&](int& value) {
     while (pos < end && static_cast<unsigned char>(bytes[pos]) <= 32) ++pos;
     const std::size_t start = pos;
-    while (pos < end && static_cast<unsigned char>(bytes[pos]) > 32) ++pos;
+    while (pos<end&& static_cast<unsigned char>(bytes[pos])> 32) ++pos;
     value = 0;
     return start == pos || ParseInteger(bytes.substr(start, pos - start), value);
   };

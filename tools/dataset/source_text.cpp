@@ -11,9 +11,7 @@ namespace veld {
 
 namespace {
 
-std::string Location(const std::string& file, int line) {
-  return line > 0 ? file + ":" + std::to_string(line) : file;
-}
+std::string Location(const std::string& file, int line) { return line > 0 ? file + ":" + std::to_string(line) : file; }
 
 std::string CodepointName(char32_t cp) {
   char buffer[16];
@@ -49,8 +47,8 @@ std::size_t CharacterCount(std::string_view utf8) {
   return count;
 }
 
-std::string EncodeLine(const std::string& file, const SourceLine& line, std::string_view text,
-                       std::size_t max_chars, const std::string& what) {
+std::string EncodeLine(const std::string& file, const SourceLine& line, std::string_view text, std::size_t max_chars,
+                       const std::string& what) {
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t at = pos;
     const char32_t cp = NextCodepoint(text, pos);
@@ -62,15 +60,15 @@ std::string EncodeLine(const std::string& file, const SourceLine& line, std::str
     }
     if (!Cp866FromCodepoint(cp)) {
       throw SourceError(file, line.number,
-                        what + ": character " + CodepointName(cp) + " \"" +
-                            std::string(text.substr(at, pos - at)) + "\" has no CP866 code");
+                        what + ": character " + CodepointName(cp) + " \"" + std::string(text.substr(at, pos - at)) +
+                            "\" has no CP866 code");
     }
   }
   const std::size_t count = CharacterCount(text);
   if (count > max_chars) {
-    throw SourceError(file, line.number,
-                      what + " has " + std::to_string(count) + " characters, at most " +
-                          std::to_string(max_chars) + " fit");
+    throw SourceError(
+        file, line.number,
+        what + " has " + std::to_string(count) + " characters, at most " + std::to_string(max_chars) + " fit");
   }
   bool all_mapped = false;
   std::string cp866 = Cp866(text, &all_mapped);

@@ -38,8 +38,8 @@ std::size_t CharacterCount(std::string_view utf8);
 // `line`) a text longer than max_chars characters, invalid UTF-8, control
 // characters and characters that CP866 lacks; `what` names the line in the
 // message ("answer E of picture 3").
-std::string EncodeLine(const std::string& file, const SourceLine& line, std::string_view text,
-                       std::size_t max_chars, const std::string& what);
+std::string EncodeLine(const std::string& file, const SourceLine& line, std::string_view text, std::size_t max_chars,
+                       const std::string& what);
 
 // The bytes of a file; SourceError when it cannot be read.
 std::string ReadSourceFile(const std::string& path);

@@ -1,9 +1,8 @@
 #include "platform/device/png_io.h"
 
-#include <png.h>
-
 #include <fstream>
 #include <iterator>
+#include <png.h>
 
 namespace veld {
 
@@ -34,7 +33,8 @@ constexpr png_uint_32 kMaxSidePx = 4096;
 bool ChunksFitTheFile(const std::vector<png_byte>& bytes) {
   std::size_t pos = 8;  // the signature
   while (pos + 8 <= bytes.size()) {
-    const std::size_t length = static_cast<std::size_t>(bytes[pos]) << 24 | static_cast<std::size_t>(bytes[pos + 1]) << 16 |
+    const std::size_t length = static_cast<std::size_t>(bytes[pos]) << 24 |
+                               static_cast<std::size_t>(bytes[pos + 1]) << 16 |
                                static_cast<std::size_t>(bytes[pos + 2]) << 8 | bytes[pos + 3];
     if (length > bytes.size() - pos - 8) return false;
     const bool end = bytes[pos + 4] == 'I' && bytes[pos + 5] == 'E' && bytes[pos + 6] == 'N' && bytes[pos + 7] == 'D';

@@ -9,13 +9,12 @@
 #include "platform/cp866.h"
 #include "platform/device/device.h"
 #include "platform/device/host.h"
-#include "platform/graphics.h"
 #include "platform/device/png_io.h"
+#include "platform/graphics.h"
 
 namespace veld {
 
 namespace {
-
 
 // Who asks the device to move the script on.
 enum class Asker {
@@ -68,9 +67,7 @@ void RunLine(const ScriptLine& line) {
       s.waiting_for_input = true;
       s.snapshot_deferred = false;
       break;
-    case ScriptLine::Kind::Wait:
-      s.wait_until_ms = s.now_ms + static_cast<std::uint64_t>(line.wait_ms);
-      break;
+    case ScriptLine::Kind::Wait: s.wait_until_ms = s.now_ms + static_cast<std::uint64_t>(line.wait_ms); break;
     case ScriptLine::Kind::Snap:
       if (!WriteScreenPng(line.path)) std::fprintf(stderr, "veldoransk-replay: cannot write %s\n", line.path.c_str());
       break;
@@ -207,8 +204,8 @@ void WaitForInput(int timeout_ms) {
   if (host::KeyWaiting()) return;
   if (ScriptFinished()) ScriptEnded();
   // Only the end of a `wait` can bring the next key now.
-  const std::uint64_t deadline = timeout_ms < 0 ? std::numeric_limits<std::uint64_t>::max()
-                                                : s.now_ms + static_cast<std::uint64_t>(timeout_ms);
+  const std::uint64_t deadline =
+      timeout_ms < 0 ? std::numeric_limits<std::uint64_t>::max() : s.now_ms + static_cast<std::uint64_t>(timeout_ms);
   if (s.wait_until_ms) PassTime(std::min(deadline, *s.wait_until_ms));
   Advance(Asker::Wait);
 }

@@ -11,11 +11,11 @@ namespace veld {
 
 struct HeadlessOptions {
   std::vector<ScriptLine> script;
-  std::string tones_path;          // --tones: every speaker change as "<ms> <hz>"
-  std::string snap_at_exit_path;   // --snap-at-exit
-  std::string dump_at_exit_path;   // --dump-at-exit
-  bool no_display = false;         // --no-display: opening the screen fails
-  std::uint32_t seed = 0x2545F491; // time-of-day seed of the random generator
+  std::string tones_path;           // --tones: every speaker change as "<ms> <hz>"
+  std::string snap_at_exit_path;    // --snap-at-exit
+  std::string dump_at_exit_path;    // --dump-at-exit
+  bool no_display = false;          // --no-display: opening the screen fails
+  std::uint32_t seed = 0x2545F491;  // time-of-day seed of the random generator
 };
 
 // Sets up the device for one run; the previous state (script, clock) is dropped.

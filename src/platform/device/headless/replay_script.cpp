@@ -16,15 +16,32 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 26> kNamedKeys = {{
-    {"Enter", {kKeyEnter, false}},   {"Esc", {kKeyEsc, false}},       {"Backspace", {kKeyBackspace, false}},
-    {"Tab", {kKeyTab, false}},       {"Space", {' ', false}},         {"Up", {kScanUp, true}},
-    {"Down", {kScanDown, true}},     {"Left", {kScanLeft, true}},     {"Right", {kScanRight, true}},
-    {"Home", {kScanHome, true}},     {"End", {kScanEnd, true}},       {"PgUp", {kScanPgUp, true}},
-    {"PgDn", {kScanPgDn, true}},     {"Ins", {kScanIns, true}},       {"Del", {kScanDel, true}},
-    {"F1", {59, true}},              {"F2", {60, true}},              {"F3", {61, true}},
-    {"F4", {62, true}},              {"F5", {63, true}},              {"F6", {64, true}},
-    {"F7", {65, true}},              {"F8", {66, true}},              {"F9", {67, true}},
-    {"F10", {68, true}},             {"F11", {kScanF11, true}},
+    {"Enter", {kKeyEnter, false}},
+    {"Esc", {kKeyEsc, false}},
+    {"Backspace", {kKeyBackspace, false}},
+    {"Tab", {kKeyTab, false}},
+    {"Space", {' ', false}},
+    {"Up", {kScanUp, true}},
+    {"Down", {kScanDown, true}},
+    {"Left", {kScanLeft, true}},
+    {"Right", {kScanRight, true}},
+    {"Home", {kScanHome, true}},
+    {"End", {kScanEnd, true}},
+    {"PgUp", {kScanPgUp, true}},
+    {"PgDn", {kScanPgDn, true}},
+    {"Ins", {kScanIns, true}},
+    {"Del", {kScanDel, true}},
+    {"F1", {59, true}},
+    {"F2", {60, true}},
+    {"F3", {61, true}},
+    {"F4", {62, true}},
+    {"F5", {63, true}},
+    {"F6", {64, true}},
+    {"F7", {65, true}},
+    {"F8", {66, true}},
+    {"F9", {67, true}},
+    {"F10", {68, true}},
+    {"F11", {kScanF11, true}},
 }};
 
 std::string_view Trim(std::string_view text) {
@@ -87,7 +104,8 @@ std::optional<std::vector<ScriptLine>> ParseReplayScript(std::string_view text, 
       lines.push_back(std::move(line));
       continue;
     }
-    const std::string_view argument = space == std::string_view::npos ? std::string_view{} : Trim(trimmed.substr(space + 1));
+    const std::string_view argument =
+        space == std::string_view::npos ? std::string_view{} : Trim(trimmed.substr(space + 1));
     if (word == "key") {
       const auto key = ScriptKeyByName(argument);
       if (!key) return fail("unknown key '" + std::string(argument) + "'");

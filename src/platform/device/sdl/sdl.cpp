@@ -15,8 +15,8 @@
 
 #include "platform/device/device.h"
 #include "platform/device/host.h"
-#include "platform/graphics.h"
 #include "platform/device/sdl/sdl_internal.h"
+#include "platform/graphics.h"
 
 namespace veld {
 
@@ -71,8 +71,7 @@ void Trace(const char* what) {
   if (!s.trace) return;
   const auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
   std::fprintf(s.trace, "%s %lld %llu %s\n", what, static_cast<long long>(us),
-               static_cast<unsigned long long>(host::FrameGeneration()),
-               host::ShowsGraphics() ? "graphics" : "text");
+               static_cast<unsigned long long>(host::FrameGeneration()), host::ShowsGraphics() ? "graphics" : "text");
   std::fflush(s.trace);
 }
 
@@ -99,14 +98,9 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
   const sdl_device::KeyAction action = sdl_device::TranslateKeyDown(key.keysym);
   s.swallow_text = action.swallow_text;
   switch (action.kind) {
-    case sdl_device::KeyAction::Kind::None:
-      break;
-    case sdl_device::KeyAction::Kind::Char:
-      PushChar(action.code, ArrivalMs(key.timestamp));
-      break;
-    case sdl_device::KeyAction::Kind::Extended:
-      PushExtended(action.code, ArrivalMs(key.timestamp));
-      break;
+    case sdl_device::KeyAction::Kind::None: break;
+    case sdl_device::KeyAction::Kind::Char: PushChar(action.code, ArrivalMs(key.timestamp)); break;
+    case sdl_device::KeyAction::Kind::Extended: PushExtended(action.code, ArrivalMs(key.timestamp)); break;
     case sdl_device::KeyAction::Kind::ToggleFullscreen:
       if (!key.repeat) sdl_device::ToggleFullscreen();
       s.need_redraw = true;
@@ -120,14 +114,10 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
 void HandleEvent(const SDL_Event& event) {
   SdlState& s = State();
   switch (event.type) {
-    case SDL_QUIT:
-      s.close_requested = true;
-      break;
+    case SDL_QUIT: s.close_requested = true; break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          s.close_requested = true;
-          break;
+        case SDL_WINDOWEVENT_CLOSE: s.close_requested = true; break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
           sdl_device::ForgetRefreshRate();
           s.need_redraw = true;
@@ -135,26 +125,17 @@ void HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          s.need_redraw = true;
-          break;
-        default:
-          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: s.need_redraw = true; break;
+        default: break;
       }
       break;
     case SDL_RENDER_DEVICE_RESET:
       sdl_device::ResetTextures();
       s.need_redraw = true;
       break;
-    case SDL_RENDER_TARGETS_RESET:
-      s.need_redraw = true;
-      break;
-    case SDL_KEYDOWN:
-      HandleKeyDown(event.key);
-      break;
-    case SDL_KEYUP:
-      s.swallow_text = false;
-      break;
+    case SDL_RENDER_TARGETS_RESET: s.need_redraw = true; break;
+    case SDL_KEYDOWN: HandleKeyDown(event.key); break;
+    case SDL_KEYUP: s.swallow_text = false; break;
     case SDL_TEXTINPUT:
       // The key press before it was delivered already (Ctrl+letter, a keypad key).
       if (s.swallow_text) {
@@ -165,8 +146,7 @@ void HandleEvent(const SDL_Event& event) {
         PushChar(static_cast<std::uint8_t>(c), ArrivalMs(event.text.timestamp));
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -293,8 +273,7 @@ void WaitForInput(int timeout_ms) {
   SdlState& s = State();
   s.empty_polls = 0;
   DrainEvents();
-  const std::uint64_t deadline =
-      timeout_ms < 0 ? kForever : NowUs() + static_cast<std::uint64_t>(timeout_ms) * 1000u;
+  const std::uint64_t deadline = timeout_ms < 0 ? kForever : NowUs() + static_cast<std::uint64_t>(timeout_ms) * 1000u;
   WaitUntil(deadline, true);
 }
 
@@ -314,9 +293,9 @@ void Delay(int ms) {
 std::uint64_t NowMs() { return NowUs() / 1000u; }
 
 std::uint32_t TimeOfDaySeed() {
-  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                      std::chrono::system_clock::now().time_since_epoch())
-                      .count();
+  const auto us =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   const auto mixed = static_cast<std::uint64_t>(us) * 0x9E3779B97F4A7C15ull;
   return static_cast<std::uint32_t>(mixed >> 32);
 }

@@ -2,11 +2,10 @@
 // as a short beep of its own mixed in. The oscillator runs on through changes
 // of frequency, so a change never jumps the wave; starts and stops ramp over
 // a couple of milliseconds, and the edges are band-limited, so nothing clicks.
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <dlfcn.h>
 
 #include "platform/device/sdl/sdl_internal.h"
 
@@ -20,7 +19,7 @@ constexpr int kBufferFrames = 512;  // about 11 ms
 constexpr double kSpeakerLevel = 0.22;
 constexpr double kBellLevel = 0.18;
 constexpr int kBellHz = 800;
-constexpr int kBellFrames = kSampleRateHz / 10;  // 100 ms
+constexpr int kBellFrames = kSampleRateHz / 10;                  // 100 ms
 constexpr double kRampPerFrame = 1.0 / (0.002 * kSampleRateHz);  // 2 ms
 // Above this the wave is not heard and cannot be drawn at 48 kHz.
 constexpr int kHighestHz = 20000;

@@ -2,7 +2,6 @@
 // The parts of the SDL device that sdl.cpp ties together: key translation,
 // the window and its picture, the speaker.
 #include <SDL.h>
-
 #include <cstdint>
 #include <string>
 
@@ -15,9 +14,9 @@ namespace sdl_device {
 // What a key press means to the program or to the window.
 struct KeyAction {
   enum class Kind {
-    None,            // nothing for the program (a printable key: its text event follows)
-    Char,            // a character code
-    Extended,        // 0 followed by a scan code
+    None,      // nothing for the program (a printable key: its text event follows)
+    Char,      // a character code
+    Extended,  // 0 followed by a scan code
     ToggleFullscreen,
     SaveScreenshot,
   };

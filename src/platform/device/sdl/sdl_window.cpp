@@ -1,16 +1,15 @@
 // The window: the 640x350 picture shown at 4:3, pre-scaled by whole factors
 // with square pixels kept sharp, then smoothed to the final size.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
-#include "platform/device/png_io.h"
 #include "platform/device/host.h"
+#include "platform/device/png_io.h"
 #include "platform/device/sdl/sdl_internal.h"
 
 namespace veld {
