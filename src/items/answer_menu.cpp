@@ -13,7 +13,7 @@ constexpr int kHighlightColour = 13;  // light magenta
 constexpr int kLineStepPx = 12;
 }  // namespace
 
-ResponseCode SelectAnswer(OneBased<TextLine, 9> lines, std::int16_t x, std::int16_t first_y) {
+ResponseCode SelectAnswer(OneBased<TextLine, kItemLines> lines, std::int16_t x, std::int16_t first_y) {
   gr_set_colour(kPlainColour);
   int position = 1;
   const auto line_y = [first_y](int p) { return first_y + kLineStepPx * (p - 1); };

@@ -3,16 +3,18 @@
 // that it can be checked on its own.
 #include <cstdint>
 
+#include "model/protocol.h"
+
 namespace veld {
 
 enum class MenuAction { Move, Confirm, Escape, Ignore };
 
 struct MenuStep {
   MenuAction action;
-  int position;  // 1..9, the highlighted line after the key
+  int position;  // 1..kMenuLines, the highlighted line after the key
 };
 
-constexpr int kMenuLines = 9;
+constexpr int kMenuLines = kItemLines;
 
 // `key` is the one value the menu looks at: a character code, or the scan
 // code that follows the 0 of an extended key. The two are not told apart, so

@@ -23,8 +23,8 @@ enum Factor : int { kEPrime = 1, kE, kESmall, kIPrime, kI, kISmall, kMPrime, kM,
 enum Total : int { kLineE = 1, kLineI, kLineM, kTypeOD, kTypeED, kTypeNP };
 
 using ResponseProtocol = OneBased<ResponseCode, kPictureCount>;
-using FactorCounts = OneBased<std::uint8_t, 9>;   // indexed by Factor
-using ProfileTotals = OneBased<std::uint8_t, 6>;  // indexed by Total
+using FactorCounts = OneBased<std::uint8_t, kMSmall>;  // indexed by Factor
+using ProfileTotals = OneBased<std::uint8_t, 6>;       // indexed by Total
 using InterpretationSlots = OneBased<std::uint8_t, 30>;
 
 }  // namespace veld

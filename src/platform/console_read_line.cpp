@@ -17,13 +17,10 @@ namespace {
 // The cursor blinks at this half-period while the reader waits.
 constexpr int kBlinkMs = 250;
 
-constexpr std::uint8_t kCtrlA = 1, kCtrlD = 4, kCtrlF = 6, kCtrlS = 19;
-constexpr std::uint8_t kDelete = 127;
-
 // The line typed before: Ctrl-D and Ctrl-F bring it back.
 TextLine& PreviousLine() { return Platform().recalled_line; }
 
-bool Printable(std::uint8_t code) { return code >= 32 && code != kDelete; }
+bool Printable(std::uint8_t code) { return code >= 32 && code != kKeyDelete; }
 
 // Clears the reading state however the read ends, also when the program
 // exits from inside it.

@@ -32,6 +32,8 @@ void kbd_reset();
 constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77, kScanHome = 71, kScanEnd = 79,
                        kScanPgUp = 73, kScanPgDn = 81, kScanIns = 82, kScanDel = 83, kScanF1 = 59, kScanF10 = 68,
                        kScanF11 = 133, kScanF12 = 134;
-constexpr std::uint8_t kKeyEnter = 13, kKeyEsc = 27, kKeyBackspace = 8, kKeyTab = 9;
+constexpr std::uint8_t kKeyEnter = 13, kKeyEsc = 27, kKeyBackspace = 8, kKeyTab = 9, kKeyDelete = 127;
+// Ctrl+letter gives the letter's number: Ctrl-A 1 .. Ctrl-Z 26.
+constexpr std::uint8_t kCtrlA = 1, kCtrlD = 4, kCtrlF = 6, kCtrlS = 19, kCtrlZ = 26;
 
 }  // namespace veld

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "scoring/compare_three.h"
 #include "scoring/norms.h"
 
 namespace veld {
@@ -23,9 +24,9 @@ int LeadingOf(const RunState& state, Total first, Total second, Total third) {
       CompareThree(TotalDeviation(state, first), TotalDeviation(state, second), TotalDeviation(state, third));
   const ProfileTotals& t = state.Totals;
   switch (code) {
-    case 12: return t[first] > t[second] ? 1 : 2;
-    case 13: return t[first] > t[third] ? 1 : 3;
-    case 23: return t[second] > t[third] ? 2 : 3;
+    case kLeadersFirstSecond: return t[first] > t[second] ? kLeaderFirst : kLeaderSecond;
+    case kLeadersFirstThird: return t[first] > t[third] ? kLeaderFirst : kLeaderThird;
+    case kLeadersSecondThird: return t[second] > t[third] ? kLeaderSecond : kLeaderThird;
     default: return code;
   }
 }
@@ -180,8 +181,8 @@ void ApplyRules(RunState& state) {
 
 void DominanceTest(RunState& state, Factor a, Factor b) {
   const LeaderCode code = CompareThree(FactorDeviation(state, a), FactorDeviation(state, b), 0);
-  const bool a_prevails = code == 1 || (code == 12 && state.Counts[a] > state.Counts[b]);
-  const bool b_prevails = code == 2 || (code == 12 && state.Counts[a] <= state.Counts[b]);
+  const bool a_prevails = code == kLeaderFirst || (code == kLeadersFirstSecond && state.Counts[a] > state.Counts[b]);
+  const bool b_prevails = code == kLeaderSecond || (code == kLeadersFirstSecond && state.Counts[a] <= state.Counts[b]);
   // The rules call this only for two raised factors, so one of them prevails.
   if (a_prevails) EmptySlots(state, kSlotGroups[b].first, kSlotGroups[b].last);
   if (b_prevails) EmptySlots(state, kSlotGroups[a].first, kSlotGroups[a].last);

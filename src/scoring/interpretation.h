@@ -5,11 +5,6 @@
 
 namespace veld {
 
-using LeaderCode = std::uint8_t;
-
-LeaderCode PickLargest(std::int16_t first, std::int16_t second, std::int16_t third);
-LeaderCode CompareThree(std::int16_t first, std::int16_t second, std::int16_t third);
-
 // Of two raised factors with slot groups, empties the slot group of the one
 // that does not prevail: the larger deviation from the norm wins, equal
 // deviations go to the larger count.

@@ -25,7 +25,7 @@ int FactorOf(ResponseCode code) {
 void TallyFactors(RunState& state) {
   FactorCounts& counts = state.Counts;
   counts = {};
-  for (std::size_t picture = 1; picture <= 24; ++picture) {
+  for (int picture = 1; picture <= kPictureCount; ++picture) {
     const int factor = FactorOf(state.Protocol[picture]);
     if (factor != 0) ++counts[factor];
   }

@@ -28,7 +28,7 @@ struct Key {
   bool extended = false;
 };
 
-constexpr std::uint8_t kCtrlA = 1, kCtrlB = 2, kCtrlD = 4, kCtrlF = 6, kCtrlS = 19, kCtrlZ = 26;
+constexpr std::uint8_t kCtrlB = 2;
 const Key kEnter{13}, kBs{8}, kEsc{27}, kUp{kScanUp, true}, kF1{kScanF1, true}, kDel{kScanDel, true};
 
 std::vector<Key> Typed(const std::string& utf8) {

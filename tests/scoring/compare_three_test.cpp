@@ -1,8 +1,8 @@
+#include "scoring/compare_three.h"
+
 #include <cstdint>
 
 #include <gtest/gtest.h>
-
-#include "scoring/interpretation.h"
 
 namespace veld {
 
