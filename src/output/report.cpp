@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output/factor_line.h"
+#include "output/heading.h"
 #include "output/index_texts.h"
 #include "output/library_line.h"
 #include "platform/cp866.h"
@@ -27,20 +28,12 @@ struct ReportFiles {
 constexpr std::size_t kReportSlots = 27;
 
 void WriteHeading(const RunState& state, TextFile& report) {
-  const SubjectData& subject = state.Subject;
-  const ProfileTotals& totals = state.Totals;
   TextWriteLine(report, Cp866("**** Результаты тестирования по методу Велдоранска для взрослых ****"));
   TextWriteLine(report);
-  TextWriteLine(report, Cp866(" Фамилия      : ") + subject.Name);
-  TextWriteLine(report, Cp866(" Год рождения : ") + subject.YearOfBirth);
-  TextWriteLine(report, Cp866(" Образование  : ") + subject.Education);
-  TextWriteLine(report, Cp866(" Пол          : ") + subject.Sex);
-  TextWriteLine(report, Cp866(" Дата         : ") + subject.Date);
+  for (const std::string& line : SubjectLines(state.Subject)) TextWriteLine(report, line);
   TextWriteLine(report);
-  TextWriteLine(report, Cp866("Линия Е= ") + std::to_string(totals[kLineE]) + Cp866("   Линия И= ") +
-                            std::to_string(totals[kLineI]) + Cp866("   Линия М= ") + std::to_string(totals[kLineM]));
-  TextWriteLine(report, Cp866("Тип OD= ") + std::to_string(totals[kTypeOD]) + Cp866("   Тип ED= ") +
-                            std::to_string(totals[kTypeED]) + Cp866("   Тип NP= ") + std::to_string(totals[kTypeNP]));
+  TextWriteLine(report, TotalsText(state.Totals, kLineE, kLineM, "   "));
+  TextWriteLine(report, TotalsText(state.Totals, kTypeOD, kTypeNP, "   "));
   TextWriteLine(report, FactorLine(state.Counts));
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "output/factor_line.h"
+#include "output/heading.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
 
@@ -13,14 +14,8 @@ namespace {
 constexpr const char* kSummaryFileName = "svod.doc";
 
 std::string SummaryRecord(const RunState& state) {
-  const ProfileTotals& totals = state.Totals;
-  std::string record = Cp866(" Фамилия      : ") + state.Subject.Name + "\r\n";
-  record += Cp866("Линия Е= ") + std::to_string(totals[kLineE]);
-  record += Cp866("  Линия И= ") + std::to_string(totals[kLineI]);
-  record += Cp866("  Линия М= ") + std::to_string(totals[kLineM]);
-  record += Cp866("  Тип OD= ") + std::to_string(totals[kTypeOD]);
-  record += Cp866("  Тип ED= ") + std::to_string(totals[kTypeED]);
-  record += Cp866("  Тип NP= ") + std::to_string(totals[kTypeNP]) + "\r\n";
+  std::string record = NameLine(state.Subject) + "\r\n";
+  record += TotalsText(state.Totals, kLineE, kTypeNP, "  ") + "\r\n";
   record += FactorLine(state.Counts) + "\r\n";
   record += "\r\n";
   return record;

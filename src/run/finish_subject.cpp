@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
+#include "run/shadow_box.h"
 
 namespace veld {
 
@@ -28,31 +29,13 @@ bool Declines(std::uint8_t key) {
   return false;
 }
 
-// A box: its shadow first (colour 8, which the console shows black), then
-// the box itself in `background`, cleared.
-struct Box {
-  int shadow_x1, shadow_y1, shadow_x2, shadow_y2;
-  int x1, y1, x2, y2;
-  int background;
-};
-
-constexpr Box kQuestionBox = {30, 10, 70, 14, 28, 8, 68, 12, 1};
-constexpr Box kRenameBox = {28, 12, 70, 20, 25, 10, 65, 18, 5};
-
-void DrawBox(const Box& box) {
-  con_window(box.shadow_x1, box.shadow_y1, box.shadow_x2, box.shadow_y2);
-  con_text_background(8);
-  con_clear();
-  con_window(box.x1, box.y1, box.x2, box.y2);
-  con_text_background(box.background);
-  con_clear();
-}
+constexpr ShadowBox kRenameBox = {28, 12, 70, 20, 25, 10, 65, 18, 5};
 
 void AskToContinue() {
   con_window(1, 1, kConsoleColumns, kConsoleRows);
   con_text_background(7);
   con_clear();
-  DrawBox(kQuestionBox);
+  DrawShadowBox(kNoticeBox);
   con_text_colour(14);
   con_goto(3, 2);
   con_write_line(Cp866("Файл отчета REPORT.DOC сформирован"));
@@ -99,7 +82,7 @@ void FinishSubject(RunState& state) {
   if (Declines(state.LastKey)) return;
 
   con_text_colour(14);
-  DrawBox(kRenameBox);
+  DrawShadowBox(kRenameBox);
   ShowRenamePrompt();
   const TextLine new_report_name = con_read_line();
   con_window(1, 1, kConsoleColumns, kConsoleRows);

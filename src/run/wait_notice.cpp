@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/graphics.h"
+#include "run/shadow_box.h"
 
 namespace veld {
 
@@ -10,13 +11,7 @@ void ShowWaitNotice() {
   gr_text_mode();
   con_text_background(7);
   con_clear();
-  // The shadow: background 8 shows black on the console.
-  con_window(30, 10, 70, 14);
-  con_text_background(8);
-  con_clear();
-  con_window(28, 8, 68, 12);
-  con_text_background(1);
-  con_clear();
+  DrawShadowBox(kNoticeBox);
   con_text_colour(14);
   con_goto(8, 3);
   con_write_line(Cp866("Пожалуйста, подождите ..."));
