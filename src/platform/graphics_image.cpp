@@ -30,24 +30,14 @@ void gr_get_image(int x1, int y1, int x2, int y2, std::uint8_t* buffer) {
   const int width = x2 - x1 + 1;
   const int height = y2 - y1 + 1;
   const std::size_t row_bytes = ImagePlaneRowBytes(width);
-  buffer[0] = static_cast<std::uint8_t>((width - 1) & 0xFF);
-  buffer[1] = static_cast<std::uint8_t>(((width - 1) >> 8) & 0xFF);
-  buffer[2] = static_cast<std::uint8_t>((height - 1) & 0xFF);
-  buffer[3] = static_cast<std::uint8_t>(((height - 1) >> 8) & 0xFF);
+  WriteImageHeader(buffer, width, height);
   std::uint8_t* data = buffer + 4;
   std::fill(data, data + 4 * row_bytes * static_cast<std::size_t>(height), 0);
   for (int row = 0; row < height; ++row) {
+    std::uint8_t* pixel_row = PixelRow(data, row_bytes, row);
+    // Off the screen reads as 0.
     for (int column = 0; column < width; ++column) {
-      // Off the screen reads as 0.
-      const int colour = gr_get_pixel(x1 + column, y1 + row);
-      if (colour == 0) continue;
-      const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (column % 8));
-      for (int plane = 3; plane >= 0; --plane) {
-        if (colour >> plane & 1) {
-          data[static_cast<std::size_t>(row * 4 + (3 - plane)) * row_bytes + static_cast<std::size_t>(column / 8)] |=
-              bit;
-        }
-      }
+      AddPlanePixel(pixel_row, row_bytes, column, gr_get_pixel(x1 + column, y1 + row));
     }
   }
 }
@@ -66,13 +56,9 @@ void gr_put_image(int x, int y, const std::uint8_t* buffer, std::size_t length, 
   if (length < 4 + 4 * row_bytes * static_cast<std::size_t>(rows)) return;
   const std::uint8_t* data = buffer + 4;
   for (int row = 0; row < rows; ++row) {
-    const std::uint8_t* planes = data + static_cast<std::size_t>(row) * 4 * row_bytes;
+    const std::uint8_t* pixel_row = PixelRow(data, row_bytes, row);
     for (int column = 0; column < width; ++column) {
-      const std::size_t byte = static_cast<std::size_t>(column / 8);
-      const int bit = 0x80 >> (column % 8);
-      const int colour = ((planes[byte] & bit) ? 8 : 0) | ((planes[row_bytes + byte] & bit) ? 4 : 0) |
-                         ((planes[2 * row_bytes + byte] & bit) ? 2 : 0) |
-                         ((planes[3 * row_bytes + byte] & bit) ? 1 : 0);
+      const int colour = PlanePixel(pixel_row, row_bytes, column);
       std::uint8_t& pixel = graphics::Pixel(x + column, y + row);
       switch (mode) {
         case 1: pixel = static_cast<std::uint8_t>(pixel ^ colour); break;

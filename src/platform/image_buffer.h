@@ -32,6 +32,18 @@ struct ImageHeader {
 };
 std::optional<ImageHeader> ReadImageHeader(const std::uint8_t* buffer, std::size_t length);
 
+// The header of an image `width_px` x `height_px`, into buffer[0..3].
+void WriteImageHeader(std::uint8_t* buffer, int width_px, int height_px);
+
+// The pixel rows of the format: each is four plane rows of `row_bytes`
+// bytes, planes 3, 2, 1, 0. `pixel_row` points at the first of them.
+std::uint8_t* PixelRow(std::uint8_t* data, std::size_t row_bytes, int y);
+const std::uint8_t* PixelRow(const std::uint8_t* data, std::size_t row_bytes, int y);
+// The colour number of pixel x of a pixel row.
+int PlanePixel(const std::uint8_t* pixel_row, std::size_t row_bytes, int x);
+// Adds the bits of `colour` to pixel x of a pixel row (which starts as 0).
+void AddPlanePixel(std::uint8_t* pixel_row, std::size_t row_bytes, int x, int colour);
+
 // Encodes an image; unused low bits of each plane row's last byte are 0.
 std::vector<std::uint8_t> EncodeImageBuffer(const IndexedImage& image);
 // Decodes a buffer; nothing when it is shorter than its header announces.
