@@ -14,6 +14,7 @@
 #include "platform/device/headless/headless.h"
 #include "platform/device/png_io.h"
 #include "platform/display.h"
+#include "platform/font8x8.h"
 #include "platform/graphics.h"
 #include "run/upper_glyph_table.h"
 #include "support/fresh_platform.h"

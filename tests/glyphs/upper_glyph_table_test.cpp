@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/device/headless/headless.h"
+#include "platform/font8x8.h"
 #include "platform/graphics.h"
 #include "support/fresh_platform.h"
 
