@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "output/scratch_directory.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
@@ -15,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
+#include "support/scratch_directory.h"
 
 namespace veld {
 

@@ -10,8 +10,8 @@
 
 #include "platform/cp866.h"
 #include "platform/files.h"
-#include "scratch_directory.h"
 #include "support/open_files.h"
+#include "support/scratch_directory.h"
 
 namespace veld {
 

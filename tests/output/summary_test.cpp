@@ -11,8 +11,8 @@
 #include "output/report.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
-#include "scratch_directory.h"
 #include "support/open_files.h"
+#include "support/scratch_directory.h"
 
 namespace veld {
 

@@ -233,43 +233,6 @@ TEST_F(ConsoleTest, AttributeRules) {
   }
 }
 
-// The notice shown while the result is computed: a blue box with a black
-// shadow on a light grey screen.
-TEST_F(ConsoleTest, WaitNoticeSequenceDrawsBoxShadowAndText) {
-  con_text_background(7);
-  con_clear();
-  con_window(30, 10, 70, 14);
-  con_text_background(8);
-  con_clear();
-  con_window(28, 8, 68, 12);
-  con_text_background(1);
-  con_clear();
-  con_text_colour(14);
-  con_goto(8, 3);
-  const std::string text = Cp866("Пожалуйста, подождите ...");
-  con_write_line(text);
-
-  const Rect shadow{30, 10, 70, 14};
-  const Rect box{28, 8, 68, 12};
-  const int text_end = 35 + static_cast<int>(text.size()) - 1;
-  for (int row = 1; row <= kConsoleRows; ++row) {
-    for (int column = 1; column <= kConsoleColumns; ++column) {
-      std::uint8_t attribute = 0x77;
-      if (Inside(shadow, column, row)) attribute = 0x07;
-      if (Inside(box, column, row)) attribute = 0x17;
-      if (row == 10 && column >= 35 && column <= text_end) attribute = 0x1E;
-      ASSERT_EQ(con_cell(column, row).attribute, attribute) << column << "," << row;
-      if (row != 10) {
-        ASSERT_EQ(con_cell(column, row).character, ' ') << column << "," << row;
-      }
-    }
-  }
-  EXPECT_EQ(text_end, 59);
-  EXPECT_EQ(RowText(10, 28, 68), "       Пожалуйста, подождите ...         ");
-  EXPECT_EQ(con_cursor_column(), 28);
-  EXPECT_EQ(con_cursor_row(), 11);
-}
-
 TEST_F(ConsoleTest, EveryChangeTouchesTheDisplay) {
   const struct {
     const char* what;

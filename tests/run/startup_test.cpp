@@ -90,6 +90,37 @@ TEST(WaitNoticeTest, ShowsTheBoxWithItsShadowOnGrey) {
   }
 }
 
+// Every cell of the notice's screen, and where it leaves the cursor: a blue
+// box with a black shadow on a light grey screen.
+TEST(WaitNoticeTest, EveryCellAndTheCursor) {
+  StartHeadless();
+  gr_enter(kEgaDriver, kEgaHighMode, "");
+  ShowWaitNotice();
+  const auto inside = [](int x1, int y1, int x2, int y2, int column, int row) {
+    return column >= x1 && column <= x2 && row >= y1 && row <= y2;
+  };
+  const std::string text = Cp866("Пожалуйста, подождите ...");
+  const int text_end = 35 + static_cast<int>(text.size()) - 1;
+  EXPECT_EQ(text_end, 59);
+  for (int row = 1; row <= kConsoleRows; ++row) {
+    for (int column = 1; column <= kConsoleColumns; ++column) {
+      std::uint8_t attribute = 0x77;
+      if (inside(30, 10, 70, 14, column, row)) attribute = 0x07;
+      if (inside(28, 8, 68, 12, column, row)) attribute = 0x17;
+      if (row == 10 && column >= 35 && column <= text_end) attribute = 0x1E;
+      ASSERT_EQ(con_cell(column, row).attribute, attribute) << column << "," << row;
+      if (row != 10) {
+        ASSERT_EQ(con_cell(column, row).character, ' ') << column << "," << row;
+      }
+    }
+  }
+  std::string row_text;
+  for (int column = 28; column <= 68; ++column) row_text.push_back(static_cast<char>(con_cell(column, 10).character));
+  EXPECT_EQ(Utf8FromCp866(row_text), "       Пожалуйста, подождите ...         ");
+  EXPECT_EQ(con_cursor_column(), 28);
+  EXPECT_EQ(con_cursor_row(), 11);
+}
+
 }  // namespace
 
 }  // namespace veld
