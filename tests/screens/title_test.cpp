@@ -1,6 +1,7 @@
 #include "screens/title.h"
 
-#include <cmath>
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,8 +10,8 @@
 #include "platform/device/png_io.h"
 #include "platform/sound.h"
 #include "screen_fixture.h"
-#include "screens/credits.h"
 #include "screens/title_steps.h"
+#include "support/golden_screen.h"
 
 namespace veld {
 
@@ -42,25 +43,6 @@ std::vector<std::pair<std::uint64_t, int>> Tones() {
   return tones;
 }
 
-// Which side of the line a-b the point p lies on, in pixels (positive left of a->b).
-double SideOf(double ax, double ay, double bx, double by, double px, double py) {
-  return ((bx - ax) * (py - ay) - (by - ay) * (px - ax)) / std::hypot(bx - ax, by - ay);
-}
-
-// A spotlight triangle: the corner and the block's edge from (edge_x, 248) to (edge_x, 320).
-struct Triangle {
-  double corner_x, corner_y, edge_x;
-  // Distance of p inside the triangle: positive inside, negative outside.
-  double Depth(int x, int y) const {
-    const double d1 = SideOf(corner_x, corner_y, edge_x, 248, x, y);
-    const double d2 = SideOf(edge_x, 248, edge_x, 320, x, y);
-    const double d3 = SideOf(edge_x, 320, corner_x, corner_y, x, y);
-    // The vertices go one way round for the left triangle and the other for the right.
-    const double sign = edge_x > corner_x ? 1 : -1;
-    return std::min({sign * d1, sign * d2, sign * d3});
-  }
-};
-
 class TitleTest : public ScreenFixture {
  protected:
   void SetUp() override {
@@ -69,101 +51,6 @@ class TitleTest : public ScreenFixture {
   }
 
   void WriteMelody(std::string_view text) { WriteFile(dir_ / "veldmus.dat", text); }
-
-  // The finished title as the sequence must leave it, built here step by
-  // step from the same random numbers, and compared with the screen.
-  void ExpectFinishedTitle(int letters) {
-    const Pixels actual = ScreenPixels();
-    gr_graph_mode(kEgaHighMode);
-
-    // Stars, then the sparkle's place, from the generator as it was seeded.
-    clk_seed(seed_);
-    for (int i = 0; i < 1500; ++i) {
-      const int x = clk_random(640);
-      const int y = clk_random(350);
-      gr_put_pixel(x, y, clk_random(15));
-    }
-    const int sparkle_x = clk_random(630);
-    const int sparkle_y = clk_random(320);
-
-    gr_text_style(kGothicFont, 0, 4);
-    gr_char_size(3, 1, 4, 1);
-    gr_set_colour(14);
-    gr_text_justify(0, 2);
-    int x = 1;
-    for (int i = 0; i < letters; ++i) {
-      const std::string letter(1, "VELDORANSK"[i]);
-      gr_text_xy(x, 20, letter);
-      x += gr_text_width(letter);
-    }
-    int y = 20 + gr_text_height("VELDORANSK") + 30;
-    gr_text_style(kSansSerifFont, 0, 4);
-    gr_char_size(2, 1, 2, 1);
-    gr_text_justify(1, 1);
-    y += gr_text_height("VA Rodod") / 2;
-    gr_text_xy(319, y, "VA Rodod");
-    Pixels expected = ScreenPixels();
-
-    // The credits bar on its own.
-    gr_clear();
-    gr_text_style(kBitmapFont, 0, 1);
-    gr_set_colour(1);
-    gr_fill_style(1, 15);
-    gr_bar(0, 270, 240, 342);
-    gr_text_xy(120, 282, Cp866(kCreditLines[0]));
-    gr_text_xy(120, 298, Cp866(kCreditLines[1]));
-    gr_set_colour(4);
-    gr_text_xy(120, 314, Cp866(kCreditLines[2]));
-    gr_circle(53, 314, 6);
-    gr_text_xy(120, 330, Cp866(kCreditLines[3]));
-    const Pixels bar = ScreenPixels();
-
-    // The first move leaves the bar's place black; the moves through
-    // (398, 0) and (200, 100) restore what they covered; the block rests at
-    // (200, 248) XORed onto what lies there.
-    auto set = [&](int px, int py, std::uint8_t colour) {
-      expected[static_cast<std::size_t>(py) * kWidth + px] = colour;
-    };
-    for (int py = 270; py <= 342; ++py)
-      for (int px = 0; px <= 240; ++px) set(px, py, 0);
-    for (int py = 0; py <= 72; ++py)
-      for (int px = 0; px <= 240; ++px)
-        set(200 + px, 248 + py, At(expected, 200 + px, 248 + py) ^ At(bar, px, 270 + py));
-    set(sparkle_x, sparkle_y, 0);
-
-    const Triangle left{0, 349, 200}, right{639, 349, 440};
-    int mismatches = 0;
-    for (int py = 0; py < kHeight && mismatches < 20; ++py) {
-      for (int px = 0; px < kWidth && mismatches < 20; ++px) {
-        const std::uint8_t got = At(actual, px, py), want = At(expected, px, py);
-        const bool sparkle = px == sparkle_x && py == sparkle_y;
-        std::string what;
-        if (px < 3 || px > 636 || py < 3 || py > 346) {
-          // The frame, three pixels wide at most, except where a spotlight
-          // starts in its corner.
-          const bool edge = px <= 1 || px >= 638 || py <= 1 || py >= 348;
-          const bool near_corner = py > 335 && (px < 30 || px > 609);
-          if (edge && !near_corner && !sparkle && got != 12) what = "frame";
-        } else if ((px == 200 || px == 440) && py >= 248 && py <= 320) {
-          if (got != 2) what = "spotlight edge";
-        } else if (std::max(left.Depth(px, py), right.Depth(px, py)) > 2) {
-          // Inside a beam: the pattern, green on black; a green star is
-          // part of the border and stays.
-          const std::uint8_t* pattern = px < 320 ? kLeftSpotPattern : kRightSpotPattern;
-          const std::uint8_t fill = (pattern[py % 8] >> (7 - px % 8) & 1) ? 2 : 0;
-          if (got != fill && !(want == 2 && got == 2) && !sparkle) what = "spotlight fill";
-        } else if (std::max(left.Depth(px, py), right.Depth(px, py)) > -2) {
-          // On a beam's outline: drawn green.
-        } else if (got != want) {
-          what = "picture";
-        }
-        if (!what.empty()) {
-          ADD_FAILURE() << what << " at (" << px << ", " << py << "): " << int(got) << ", expected " << int(want);
-          ++mismatches;
-        }
-      }
-    }
-  }
 };
 
 TEST_F(TitleTest, PlaysTheMelodyWithSixteenBitDelaysThenOneSparklePairForAWaitingKey) {
@@ -216,7 +103,10 @@ TEST_F(TitleTest, DrawsALetterAfterEveryNinthNoteAndFinishesThePicture) {
     kbd_push_char(' ');
     RunState state;
     ASSERT_EQ(ExitCodeOf([&] { ShowTitle(state); }), std::nullopt);
-    ExpectFinishedTitle(c.letters);
+    // The finished picture: the stars and the sparkle's place from the seeded
+    // generator, the letters drawn so far, the subtitle, the credits block at
+    // rest between the two spotlights.
+    EXPECT_TRUE(ScreenMatchesGolden("title_finished_" + std::to_string(c.letters)));
   }
 }
 
