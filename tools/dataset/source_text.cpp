@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "atomic_write.h"
 #include "platform/cp866.h"
 
 namespace veld {
@@ -86,22 +87,8 @@ std::string ReadSourceFile(const std::string& path) {
 }
 
 void WriteDataFile(const std::string& path, const std::string& bytes) {
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(temporary);
-      throw SourceError(path, 0, "cannot be written");
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary);
-    throw SourceError(path, 0, "cannot be written: " + error.message());
-  }
+  std::string error;
+  if (!WriteFileAtomically(path, bytes, &error)) throw SourceError(path, 0, error);
 }
 
 }  // namespace veld

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 
+#include "atomic_write.h"
 #include "platform/device/png_io.h"
 
 namespace veld {
@@ -27,26 +28,6 @@ long SquaredDistance(std::uint32_t a, std::uint32_t b) {
     sum += d * d;
   }
   return sum;
-}
-
-// Writes beside the target and renames, so a failed run leaves no half file
-// that a build would take for done.
-bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  const std::string part = path + ".part";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::remove(part.c_str());
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(part, path, error);
-  if (error) std::remove(part.c_str());
-  return !error;
 }
 
 }  // namespace
@@ -112,7 +93,8 @@ int ConvertPngToImg(const std::string& png_path, const std::string& img_path, st
     err << "veldoransk-picture: " << png_path << ": " << picture.mapped_pixels
         << " pixels are not picture colours and were mapped to the nearest\n";
   }
-  if (!WriteWholeFile(img_path, EncodeImageBuffer(picture.image))) {
+  const std::vector<std::uint8_t> bytes = EncodeImageBuffer(picture.image);
+  if (!WriteFileAtomically(img_path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
     err << "veldoransk-picture: cannot write " << img_path << "\n";
     return 1;
   }
