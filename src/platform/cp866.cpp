@@ -47,7 +47,7 @@ char32_t NextCodepoint(std::string_view text, size_t& pos) {
     ++pos;
     return 0xFFFD;
   }
-  char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+  char32_t cp = length == 1 ? lead : static_cast<char32_t>(lead & (0x7F >> length));
   for (std::size_t i = 1; i < length; ++i) {
     const unsigned char next = byte(pos + i);
     if ((next & 0xC0) != 0x80) {
