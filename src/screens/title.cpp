@@ -21,15 +21,8 @@ namespace {
 constexpr int kStarCount = 1500;
 constexpr int kStarColours = 15;  // 0..14: no star is white
 
-// The credits bar as it is drawn and saved, and where the block comes to rest.
-constexpr int kBarX1 = 0, kBarY1 = 270, kBarX2 = 240, kBarY2 = 342;
 constexpr int kBarCentreX = 120;
 constexpr std::array<int, 4> kCreditCentreY = {282, 298, 314, 330};
-struct Point {
-  int x, y;
-};
-constexpr std::array<Point, 3> kCreditsMoves = {{{398, 0}, {200, 100}, {200, 248}}};
-constexpr int kRestX1 = 200, kRestY1 = 248, kRestX2 = 440, kRestY2 = 320;
 
 constexpr int kSparkleArmFrom = 2, kSparkleArmTo = 7;
 constexpr int kSparkleHz = 1550;
@@ -162,7 +155,7 @@ void ShowTitle(RunState& state) {
 
   CreditsBlock block;
   CaptureCreditsBlock(block, kBarX1, kBarY1, kBarX2, kBarY2);
-  for (const Point& to : kCreditsMoves) MoveCreditsBlock(block, to.x, to.y);
+  for (const TitlePoint& to : kCreditsMoves) MoveCreditsBlock(block, to.x, to.y);
 
   DrawFrame();
   DrawSpotlights();

@@ -16,6 +16,15 @@ inline constexpr std::string_view kSubtitle = "VA Rodod";
 constexpr int kNotesPerLetter = 9;
 static_assert(kMelodyCapacity / kNotesPerLetter <= kTitleLetters.size(), "the melody cannot run out of letters");
 
+// The credits bar as it is drawn and saved, the places it jumps to, and the
+// rectangle where the block comes to rest between the spotlights.
+struct TitlePoint {
+  int x, y;
+};
+inline constexpr int kBarX1 = 0, kBarY1 = 270, kBarX2 = 240, kBarY2 = 342;
+inline constexpr std::array<TitlePoint, 3> kCreditsMoves = {{{398, 0}, {200, 100}, {200, 248}}};
+inline constexpr int kRestX1 = 200, kRestY1 = 248, kRestX2 = 440, kRestY2 = 320;
+
 // Spotlight fills: two capital letters each, 8x8, bit 7 leftmost.
 inline constexpr std::uint8_t kLeftSpotPattern[8] = {0x57, 0x52, 0x52, 0x72, 0x52, 0x52, 0x52, 0x00};
 inline constexpr std::uint8_t kRightSpotPattern[8] = {0x75, 0x45, 0x45, 0x65, 0x45, 0x45, 0x77, 0x00};

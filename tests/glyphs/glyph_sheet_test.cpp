@@ -17,6 +17,7 @@
 #include "platform/font8x8.h"
 #include "platform/graphics.h"
 #include "run/upper_glyph_table.h"
+#include "screens/title_steps.h"
 #include "support/fresh_platform.h"
 
 namespace veld {
@@ -117,7 +118,7 @@ void TitlePage(int& title_width, int& title_height, int& subtitle_height) {
   gr_text_xy(gr_max_x() / 2, y, "VA Rodod");
   // The credits block at rest, for scale.
   gr_fill_style(1, 15);
-  gr_bar(200, 248, 440, 320);
+  gr_bar(kRestX1, kRestY1, kRestX2, kRestY2);
   gr_set_colour(12);
   gr_line_style(0, 0, 3);
   gr_rectangle(0, 0, gr_max_x(), gr_max_y());

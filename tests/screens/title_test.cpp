@@ -114,11 +114,11 @@ TEST_F(TitleTest, MovesTheCreditsBlockInThreeJumps) {
   // With no melody the bar appears at 1000 ms and is saved at 2000 ms; each
   // move erases the block, waits 10 ms, draws it at its new place and waits
   // a second.
-  struct Place {
-    int x, y;
+  using Place = TitlePoint;
+  const Place places[] = {{kBarX1, kBarY1}, kCreditsMoves[0], kCreditsMoves[1], kCreditsMoves[2]};
+  auto Overlap = [](Place a, Place b) {
+    return std::abs(a.x - b.x) <= kBarX2 - kBarX1 && std::abs(a.y - b.y) <= kBarY2 - kBarY1;
   };
-  const Place places[] = {{0, 270}, {398, 0}, {200, 100}, {200, 248}};
-  auto Overlap = [](Place a, Place b) { return std::abs(a.x - b.x) <= 240 && std::abs(a.y - b.y) <= 72; };
   struct Moment {
     int ms;
     int place;  // index into places, or -1 when the block is nowhere
@@ -142,19 +142,20 @@ TEST_F(TitleTest, MovesTheCreditsBlockInThreeJumps) {
     // No star is white: white pixels belong to the block.
     for (int p = 0; p < 4; ++p) {
       int white = 0;
-      for (int y = places[p].y; y <= places[p].y + 72; ++y)
-        for (int x = places[p].x; x <= places[p].x + 240; ++x) white += image.rgb[y * kWidth + x] == 0xFFFFFF;
+      for (int y = places[p].y; y <= places[p].y + (kBarY2 - kBarY1); ++y)
+        for (int x = places[p].x; x <= places[p].x + (kBarX2 - kBarX1); ++x)
+          white += image.rgb[y * kWidth + x] == 0xFFFFFF;
       if (p == m.place) {
         EXPECT_GT(white, 241 * 73 * 3 / 4) << "place " << p;
         // Exactly there: its top row and left column are white (the bar has
         // no text at its edges), the row above and the column left of it not.
         auto white_at = [&](int x, int y) { return x >= 0 && y >= 0 && image.rgb[y * kWidth + x] == 0xFFFFFF; };
         int top = 0, above = 0, left = 0, beside = 0;
-        for (int x = places[p].x; x <= places[p].x + 240; ++x) {
+        for (int x = places[p].x; x <= places[p].x + (kBarX2 - kBarX1); ++x) {
           top += white_at(x, places[p].y);
           above += white_at(x, places[p].y - 1);
         }
-        for (int y = places[p].y; y <= places[p].y + 72; ++y) {
+        for (int y = places[p].y; y <= places[p].y + (kBarY2 - kBarY1); ++y) {
           left += white_at(places[p].x, y);
           beside += white_at(places[p].x - 1, y);
         }
