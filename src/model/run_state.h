@@ -17,7 +17,6 @@ struct RunState {
   // Item texts and protocol.
   ItemText Item;
   ResponseProtocol Protocol;
-  std::uint8_t ItemNumber = 0;
 
   // Run control and display.
   std::uint8_t ContinueFlag = 0;

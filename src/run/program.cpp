@@ -66,8 +66,8 @@ void RunSubject(RunState& state) {
   ItemFiles item_files;
   OpenItemFiles(item_files);
   state.ItemsDigest = ItemsDigest();
-  for (state.ItemNumber = 1; state.ItemNumber <= kPictureCount; ++state.ItemNumber) {
-    RunItem(state, item_files, state.ItemNumber);
+  for (int picture = 1; picture <= kPictureCount; ++picture) {
+    RunItem(state, item_files, static_cast<std::uint8_t>(picture));
   }
   CloseItemFiles(item_files);
   ShowWaitNotice();
