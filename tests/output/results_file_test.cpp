@@ -19,7 +19,7 @@
 #include "platform/cp866.h"
 #include "platform/files.h"
 #include "platform/wall_clock.h"
-#include "scratch_directory.h"
+#include "support/scratch_directory.h"
 #include "support/fresh_platform.h"
 
 namespace veld {
