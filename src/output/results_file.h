@@ -5,8 +5,8 @@
 // only when absent and is otherwise only ever appended to.
 #include <string>
 
-#include "output/results_table.h"
 #include "model/run_state.h"
+#include "output/results_table.h"
 
 namespace veld {
 

@@ -11,12 +11,30 @@ namespace {
 constexpr std::size_t kItems = 24;
 
 std::vector<std::string> MakeColumns() {
-  std::vector<std::string> columns = {"run_id", "subject",    "status", "started", "finished", "name",
-                                      "birth_year", "education", "sex",  "date",    "protocol"};
+  std::vector<std::string> columns = {"run_id",     "subject",   "status", "started", "finished", "name",
+                                      "birth_year", "education", "sex",    "date",    "protocol"};
   for (std::size_t k = 1; k <= kItems; ++k) columns.push_back("q" + std::to_string(k));
   for (std::size_t k = 1; k <= kItems; ++k) columns.push_back("rt" + std::to_string(k));
-  for (const char* name : {"E'", "E", "e", "I'", "I", "i", "M'", "M", "m", "E_line", "I_line", "M_line", "OD", "ED",
-                           "NP", "accusation_pct", "gcr_pct", "independence", "items_sha256", "program_version"}) {
+  for (const char* name : {"E'",
+                           "E",
+                           "e",
+                           "I'",
+                           "I",
+                           "i",
+                           "M'",
+                           "M",
+                           "m",
+                           "E_line",
+                           "I_line",
+                           "M_line",
+                           "OD",
+                           "ED",
+                           "NP",
+                           "accusation_pct",
+                           "gcr_pct",
+                           "independence",
+                           "items_sha256",
+                           "program_version"}) {
     columns.push_back(name);
   }
   return columns;

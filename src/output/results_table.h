@@ -19,12 +19,12 @@ namespace veld {
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 struct SubjectResult {
-  std::string run_id;               // 32 hex digits
-  unsigned subject_number = 0;      // 1, 2, ... within the run
-  bool complete = false;            // false: interrupted, the scores stay empty
+  std::string run_id;           // 32 hex digits
+  unsigned subject_number = 0;  // 1, 2, ... within the run
+  bool complete = false;        // false: interrupted, the scores stay empty
   WallTime started, finished;
-  SubjectData questionnaire;        // CP866, as typed
-  std::string protocol;             // the response codes given, in item order
+  SubjectData questionnaire;  // CP866, as typed
+  std::string protocol;       // the response codes given, in item order
   // Per given answer, whole ms from the item shown to its Enter; nothing
   // where no time was taken.
   std::vector<std::optional<std::uint32_t>> response_times_ms;
@@ -33,8 +33,8 @@ struct SubjectResult {
   ProfileTotals totals;
   double accusation_pct = 0;
   double gcr_pct = 0;
-  double independence_index = 0;    // i / e; not written when e is 0
-  std::string items_sha256;         // 16 hex digits
+  double independence_index = 0;  // i / e; not written when e is 0
+  std::string items_sha256;       // 16 hex digits
   std::string program_version;
 };
 

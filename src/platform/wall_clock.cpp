@@ -28,9 +28,9 @@ WallTime SystemWallTime() {
   const std::tm* local = std::localtime(&seconds);
   int offset_min = 0;
   if (local) {
-    const std::int64_t local_seconds = CivilSeconds(local->tm_year + 1900, static_cast<unsigned>(local->tm_mon + 1),
-                                                    static_cast<unsigned>(local->tm_mday), local->tm_hour,
-                                                    local->tm_min, local->tm_sec);
+    const std::int64_t local_seconds =
+        CivilSeconds(local->tm_year + 1900, static_cast<unsigned>(local->tm_mon + 1),
+                     static_cast<unsigned>(local->tm_mday), local->tm_hour, local->tm_min, local->tm_sec);
     offset_min = static_cast<int>(FloorDiv(local_seconds - static_cast<std::int64_t>(seconds), 60));
   }
   return {unix_ms, offset_min};
@@ -76,9 +76,9 @@ std::string FormatIso8601(const WallTime& time) {
 
 std::optional<WallTime> ParseIso8601(std::string_view text) {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  if (!Digits(text, 0, 4, year) || text.size() < 20 || text[4] != '-' || !Digits(text, 5, 2, month) ||
-      text[7] != '-' || !Digits(text, 8, 2, day) || text[10] != 'T' || !Digits(text, 11, 2, hour) ||
-      text[13] != ':' || !Digits(text, 14, 2, minute) || text[16] != ':' || !Digits(text, 17, 2, second)) {
+  if (!Digits(text, 0, 4, year) || text.size() < 20 || text[4] != '-' || !Digits(text, 5, 2, month) || text[7] != '-' ||
+      !Digits(text, 8, 2, day) || text[10] != 'T' || !Digits(text, 11, 2, hour) || text[13] != ':' ||
+      !Digits(text, 14, 2, minute) || text[16] != ':' || !Digits(text, 17, 2, second)) {
     return std::nullopt;
   }
   const year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
@@ -88,14 +88,14 @@ std::optional<WallTime> ParseIso8601(std::string_view text) {
   const std::string_view zone = text.substr(19);
   if (zone != "Z") {
     int offset_hours = 0, offset_minutes = 0;
-    if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || !Digits(zone, 1, 2, offset_hours) ||
-        zone[3] != ':' || !Digits(zone, 4, 2, offset_minutes) || offset_hours > 23 || offset_minutes > 59) {
+    if (zone.size() != 6 || (zone[0] != '+' && zone[0] != '-') || !Digits(zone, 1, 2, offset_hours) || zone[3] != ':' ||
+        !Digits(zone, 4, 2, offset_minutes) || offset_hours > 23 || offset_minutes > 59) {
       return std::nullopt;
     }
     offset_min = (zone[0] == '-' ? -1 : 1) * (offset_hours * 60 + offset_minutes);
   }
-  const std::int64_t local_seconds = CivilSeconds(year, static_cast<unsigned>(month), static_cast<unsigned>(day),
-                                                  hour, minute, second);
+  const std::int64_t local_seconds =
+      CivilSeconds(year, static_cast<unsigned>(month), static_cast<unsigned>(day), hour, minute, second);
   return WallTime{(local_seconds - std::int64_t{offset_min} * 60) * 1000, offset_min};
 }
 

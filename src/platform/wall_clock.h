@@ -11,7 +11,6 @@
 
 namespace veld {
 
-
 // Now: the system's clock and local offset, or the fixed clock.
 WallTime clk_wall_time();
 // From now on the wall clock reads `start` and advances with the device's

@@ -3,8 +3,6 @@
 // the pairs so read; a pair the rules can choose together that is not listed
 // fails here and prints itself, so that a change of the library or of the
 // rules cannot put an unread combination in front of a psychologist.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -15,6 +13,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "scoring/interpretation.h"
 #include "scoring/scoring_helpers.h"
@@ -100,9 +100,8 @@ ResponseProtocol ConcentratedProtocol(std::mt19937& random) {
 // The profiles of the worked examples and the profiles whose reports were
 // read in full.
 const Nine kExamples[] = {
-    {3, 3, 3, 3, 3, 3, 2, 2, 2}, {4, 6, 6, 3, 0, 0, 0, 0, 5}, {0, 1, 2, 2, 5, 6, 4, 4, 0},
-    {2, 4, 8, 1, 1, 8, 0, 0, 0}, {6, 2, 2, 2, 2, 4, 2, 2, 2}, {0, 6, 4, 1, 2, 4, 2, 4, 1},
-    {4, 6, 2, 1, 2, 4, 1, 4, 0}, {4, 4, 3, 3, 0, 7, 0, 1, 2},
+    {3, 3, 3, 3, 3, 3, 2, 2, 2}, {4, 6, 6, 3, 0, 0, 0, 0, 5}, {0, 1, 2, 2, 5, 6, 4, 4, 0}, {2, 4, 8, 1, 1, 8, 0, 0, 0},
+    {6, 2, 2, 2, 2, 4, 2, 2, 2}, {0, 6, 4, 1, 2, 4, 2, 4, 1}, {4, 6, 2, 1, 2, 4, 1, 4, 0}, {4, 4, 3, 3, 0, 7, 0, 1, 2},
 };
 
 Found SampledPairs() {

@@ -2,14 +2,14 @@
 // pauses before its Enters, one straight through, one broken off by Esc in
 // item 7), read back with the CSV reader and checked field by field against
 // what was typed, chosen and timed, and against svod.doc.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "output/results_table.h"
 #include "output/sha256.h"
@@ -148,8 +148,7 @@ TEST(ResultsCsv, ThreeSubjectsFieldByField) {
     }
   }
 
-  const std::string digest =
-      Sha256Hex(ReadFile(dir / "question.dat") + ReadFile(dir / "answer.dat")).substr(0, 16);
+  const std::string digest = Sha256Hex(ReadFile(dir / "question.dat") + ReadFile(dir / "answer.dat")).substr(0, 16);
   const auto summary = SummaryRecords(ReadFile(dir / "svod.doc"));
   ASSERT_EQ(summary.size(), 2u) << "svod.doc has the two complete subjects";
 
@@ -189,17 +188,30 @@ TEST(ResultsCsv, ThreeSubjectsFieldByField) {
     EXPECT_EQ(field["items_sha256"], digest);
     EXPECT_EQ(field["program_version"], ProgramVersion());
 
-    const char* scores[] = {"E'", "E", "e", "I'", "I", "i", "M'", "M", "m", "E_line", "I_line", "M_line",
-                            "OD", "ED", "NP"};
+    const char* scores[] = {"E'", "E",      "e",      "I'",     "I",  "i",  "M'", "M",
+                            "m",  "E_line", "I_line", "M_line", "OD", "ED", "NP"};
     if (!complete) {
       for (const char* column : scores) EXPECT_EQ(field[column], "") << column;
       for (const char* column : {"accusation_pct", "gcr_pct", "independence"}) EXPECT_EQ(field[column], "") << column;
       continue;
     }
-    const int c[9] = {counts[0], counts[1], counts[2], counts[3], counts[4], counts[5], counts[6], counts[7], counts[8]};
-    const int expected[15] = {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8],
-                              c[0] + c[1] + c[2], c[3] + c[4] + c[5], c[6] + c[7] + c[8],
-                              c[0] + c[3] + c[6], c[1] + c[4] + c[7], c[2] + c[5] + c[8]};
+    const int c[9] = {counts[0], counts[1], counts[2], counts[3], counts[4],
+                      counts[5], counts[6], counts[7], counts[8]};
+    const int expected[15] = {c[0],
+                              c[1],
+                              c[2],
+                              c[3],
+                              c[4],
+                              c[5],
+                              c[6],
+                              c[7],
+                              c[8],
+                              c[0] + c[1] + c[2],
+                              c[3] + c[4] + c[5],
+                              c[6] + c[7] + c[8],
+                              c[0] + c[3] + c[6],
+                              c[1] + c[4] + c[7],
+                              c[2] + c[5] + c[8]};
     // svod.doc: the six sums first, then the nine counts.
     const auto& [name, numbers] = summary[static_cast<std::size_t>(s)];
     EXPECT_EQ(name, subject.answers[0]);
@@ -235,9 +247,9 @@ TEST(ResultsCsv, RealTimeAndARandomIdUnlessFixed) {
   TempDir dir;
   WriteFixtureDataSet(dir.path());
   std::string script = ScriptToFirstItem() + "key Enter\nkey Esc\n";
-  const auto before_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
+  const auto before_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   ASSERT_EQ(RunReplay(dir.path(), script).exit_code, 1);
   ASSERT_EQ(RunReplay(dir.path(), script).exit_code, 1);
   const auto records = ParseCsv(ReadFile(dir / "results.csv").substr(3));
@@ -252,9 +264,10 @@ TEST(ResultsCsv, RealTimeAndARandomIdUnlessFixed) {
   EXPECT_GE(started->unix_ms, before_ms / 1000 * 1000);
   EXPECT_LE(started->unix_ms, before_ms + 60000);
 
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--start-time", "2026-12-23 10:00"}, {"--start-time"}, {"--run-id", "abc"},
-        {"--run-id", "0123456789abcdef0123456789abcdeX"}}) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--start-time", "2026-12-23 10:00"},
+                                                    {"--start-time"},
+                                                    {"--run-id", "abc"},
+                                                    {"--run-id", "0123456789abcdef0123456789abcdeX"}}) {
     const ReplayResult bad = RunReplay(dir.path(), script, arguments);
     EXPECT_EQ(bad.exit_code, 121) << arguments[0];
   }

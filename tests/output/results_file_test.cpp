@@ -3,24 +3,24 @@
 // never left with half a row.
 #include "output/results_file.h"
 
-#include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "output/sha256.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
 #include "platform/wall_clock.h"
-#include "support/scratch_directory.h"
 #include "support/fresh_platform.h"
+#include "support/scratch_directory.h"
 
 namespace veld {
 
@@ -52,9 +52,7 @@ class ResultsFile : public ::testing::Test {
     state.ItemsDigest = "00112233aabbccdd";
   }
 
-  std::string Row(bool complete) {
-    return CsvRecord(ResultsFields(SubjectResultOf(state, complete, clk_wall_time())));
-  }
+  std::string Row(bool complete) { return CsvRecord(ResultsFields(SubjectResultOf(state, complete, clk_wall_time()))); }
 
   ScratchDirectory dir;
   RunState state;

@@ -2,12 +2,12 @@
 // which is checked against Python's csv module.
 #include "output/results_table.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/cp866.h"
 #include "platform/wall_clock.h"
@@ -29,8 +29,9 @@ TEST(ResultsTable, TheHeaderNamesTheColumnsInTheirOrder) {
   std::string expected = "run_id;subject;status;started;finished;name;birth_year;education;sex;date;protocol";
   for (int k = 1; k <= 24; ++k) expected += ";q" + std::to_string(k);
   for (int k = 1; k <= 24; ++k) expected += ";rt" + std::to_string(k);
-  expected += ";E';E;e;I';I;i;M';M;m;E_line;I_line;M_line;OD;ED;NP;accusation_pct;gcr_pct;independence;"
-              "items_sha256;program_version";
+  expected +=
+      ";E';E;e;I';I;i;M';M;m;E_line;I_line;M_line;OD;ED;NP;accusation_pct;gcr_pct;independence;"
+      "items_sha256;program_version";
   EXPECT_EQ(JoinedColumns(), expected);
   EXPECT_EQ(ResultsHeaderLine(), "\xEF\xBB\xBF" + expected + "\r\n");
 }

@@ -1,9 +1,9 @@
 #include "output/sha256.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "support/replay_harness.h"
 

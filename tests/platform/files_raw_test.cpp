@@ -1,9 +1,9 @@
 // The file operations for files that are not CP866 text: an append that
 // keeps every byte, a probe and a seek for binary reads.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/files.h"
 #include "support/program_exit.h"

@@ -2,13 +2,13 @@
 // offset of the system clock, and the run id.
 #include "platform/wall_clock.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <regex>
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "platform/clock.h"
 #include "platform/device/device.h"
@@ -73,9 +73,9 @@ TEST(WallClock, TheSystemClockGivesNowWithTheLocalOffset) {
   for (const auto& [zone, offset_min] : {std::pair{"UTC0", 0}, {"MSK-3", 180}, {"IST-5:30", 330}, {"EST5", -300}}) {
     ::setenv("TZ", zone, 1);
     ::tzset();
-    const auto system_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
+    const auto system_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const WallTime now = clk_wall_time();
     EXPECT_EQ(now.utc_offset_min, offset_min) << zone;
     EXPECT_LE(std::llabs(now.unix_ms - system_ms), 2000) << zone;
