@@ -198,8 +198,8 @@ std::string Profile(const HtmlReport& report) {
   std::string html = "<section class=\"profile\">\n<h2>Профиль</h2>\n<div class=\"charts\">\n";
   html += "<figure class=\"factors\"><figcaption>Число ответов по факторам (из 24)</figcaption>" +
           FactorChartSvg(report.counts) + "</figure>\n";
-  html += "<figure class=\"totals\"><figcaption>Линии и типы реакций</figcaption>" +
-          TotalsChartSvg(report.totals) + "</figure>\n</div>\n";
+  html += "<figure class=\"totals\"><figcaption>Линии и типы реакций</figcaption>" + TotalsChartSvg(report.totals) +
+          "</figure>\n</div>\n";
   html += "<ul class=\"legend\">";
   html += "<li>" + Swatch("band") + "зона нормы (от нижней границы до нормы)</li>";
   html += "<li>" + Swatch("within") + "в пределах нормы</li>";
@@ -211,8 +211,9 @@ std::string Profile(const HtmlReport& report) {
 
   html += "<table class=\"counts\">\n<tr>";
   for (int f = kEPrime; f <= kMSmall; ++f) html += std::string("<th>") + FactorLabel(static_cast<Factor>(f)) + "</th>";
-  html += "<th class=\"gap\"></th><th>Линия Е</th><th>Линия И</th><th>Линия М</th>"
-          "<th>Тип OD</th><th>Тип ED</th><th>Тип NP</th></tr>\n<tr>";
+  html +=
+      "<th class=\"gap\"></th><th>Линия Е</th><th>Линия И</th><th>Линия М</th>"
+      "<th>Тип OD</th><th>Тип ED</th><th>Тип NP</th></tr>\n<tr>";
   for (int f = kEPrime; f <= kMSmall; ++f) html += "<td>" + std::to_string(report.counts[f]) + "</td>";
   html += "<td class=\"gap\"></td>";
   for (int t = kLineE; t <= kTypeNP; ++t) html += "<td>" + std::to_string(report.totals[t]) + "</td>";
@@ -220,8 +221,8 @@ std::string Profile(const HtmlReport& report) {
 }
 
 std::string Indices(const HtmlReport& report) {
-  std::string independence = Escaped(Trimmed(WithDecimalComma(
-      IndependenceFigure(report.counts, report.independence_index))));
+  std::string independence =
+      Escaped(Trimmed(WithDecimalComma(IndependenceFigure(report.counts, report.independence_index))));
   if (!HasIndependenceIndex(report.independence_index)) {
     independence += " <span class=\"note\">(не вычисляется: нет ответов e)</span>";
   }
@@ -250,22 +251,25 @@ std::string ItemRow(int number, const HtmlReportItem& item) {
 }
 
 std::string Items(const HtmlReport& report) {
-  std::string html = "<section class=\"answers\">\n<h2>Ответы по ситуациям</h2>\n<table class=\"items\">\n"
-                     "<thead><tr><th class=\"number\">№</th><th>Ситуация</th><th>Выбранный ответ</th>"
-                     "<th class=\"factor\">Фактор</th><th class=\"time\">Время, с</th><th class=\"key\">GCR</th>"
-                     "</tr></thead>\n<tbody>\n";
+  std::string html =
+      "<section class=\"answers\">\n<h2>Ответы по ситуациям</h2>\n<table class=\"items\">\n"
+      "<thead><tr><th class=\"number\">№</th><th>Ситуация</th><th>Выбранный ответ</th>"
+      "<th class=\"factor\">Фактор</th><th class=\"time\">Время, с</th><th class=\"key\">GCR</th>"
+      "</tr></thead>\n<tbody>\n";
   for (int number = 1; number <= 24; ++number) html += ItemRow(number, report.items[number]);
   html += "</tbody>\n</table>\n";
-  html += "<p class=\"remark\">Время — от показа ситуации до подтверждения ответа. "
-          "GCR: «+» — ответ ключевой ситуации совпадает с групповым, «−» — не совпадает.</p>\n";
+  html +=
+      "<p class=\"remark\">Время — от показа ситуации до подтверждения ответа. "
+      "GCR: «+» — ответ ключевой ситуации совпадает с групповым, «−» — не совпадает.</p>\n";
   return html + "</section>\n";
 }
 
 }  // namespace
 
 std::string HtmlReportDocument(const HtmlReport& report) {
-  std::string html = "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
-                     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+  std::string html =
+      "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   html += "<title>Результаты тестирования: " + Escaped(report.name) + "</title>\n";
   html += "<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
   html += "<h1>Результаты тестирования по методу Велдоранска для взрослых</h1>\n";

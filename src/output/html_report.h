@@ -13,7 +13,7 @@ namespace veld {
 // One of the 24 items as the subject saw and answered it. Texts in UTF-8.
 struct HtmlReportItem {
   std::vector<std::string> situation_lines;
-  std::string answer;   // the text of the answer chosen
+  std::string answer;     // the text of the answer chosen
   ResponseCode code = 0;  // its code; 0 when the item was not answered
   std::optional<std::uint32_t> response_time_ms;
 };

@@ -33,25 +33,24 @@ int YOf(int answers) { return kPlotBottomPx - answers * kChartUnitsPerAnswer; }
 std::string N(int value) { return std::to_string(value); }
 
 std::string Text(int x, int y, const std::string& anchor, const std::string& css_class, const std::string& text) {
-  return "<text x=\"" + N(x) + "\" y=\"" + N(y) + "\" text-anchor=\"" + anchor + "\" class=\"" + css_class +
-         "\">" + text + "</text>";
+  return "<text x=\"" + N(x) + "\" y=\"" + N(y) + "\" text-anchor=\"" + anchor + "\" class=\"" + css_class + "\">" +
+         text + "</text>";
 }
 
 std::string Rect(const std::string& attributes, int x, int y, int width, int height) {
-  return "<rect " + attributes + " x=\"" + N(x) + "\" y=\"" + N(y) + "\" width=\"" + N(width) +
-         "\" height=\"" + N(height) + "\"/>";
+  return "<rect " + attributes + " x=\"" + N(x) + "\" y=\"" + N(y) + "\" width=\"" + N(width) + "\" height=\"" +
+         N(height) + "\"/>";
 }
 
 std::string Line(const std::string& css_class, int x1, int y1, int x2, int y2) {
-  return "<line class=\"" + css_class + "\" x1=\"" + N(x1) + "\" y1=\"" + N(y1) + "\" x2=\"" + N(x2) +
-         "\" y2=\"" + N(y2) + "\"/>";
+  return "<line class=\"" + css_class + "\" x1=\"" + N(x1) + "\" y1=\"" + N(y1) + "\" x2=\"" + N(x2) + "\" y2=\"" +
+         N(y2) + "\"/>";
 }
 
 // The opening tag, the grid with its labels 0..24 and the axes.
 std::string Frame(int width_px, const std::string& title) {
-  std::string svg = "<svg role=\"img\" viewBox=\"0 0 " + N(width_px) +
-                    " " + N(kChartHeightPx) + "\" width=\"" + N(width_px) + "\" height=\"" +
-                    N(kChartHeightPx) + "\"><title>" + title + "</title>";
+  std::string svg = "<svg role=\"img\" viewBox=\"0 0 " + N(width_px) + " " + N(kChartHeightPx) + "\" width=\"" +
+                    N(width_px) + "\" height=\"" + N(kChartHeightPx) + "\"><title>" + title + "</title>";
   for (int answers = 0; answers <= kMaxAnswers; answers += kAxisStep) {
     const int y = YOf(answers);
     if (answers > 0) svg += Line("grid", kAxisLeftPx, y, width_px - 2, y);
@@ -113,9 +112,10 @@ std::string FactorChartSvg(const FactorCounts& counts) {
   const int width = kAxisLeftPx + 9 * kFactorSlotPx + 4;
   std::string svg = Frame(width, "Число ответов по девяти факторам и их нормы");
   // The hatching tells a low bar from the others on a grey printout too.
-  svg += "<defs><pattern id=\"low-hatch\" patternUnits=\"userSpaceOnUse\" width=\"6\" height=\"6\" "
-         "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" class=\"hatch-ground\"/>"
-         "<rect width=\"3\" height=\"6\" class=\"hatch-line\"/></pattern></defs>";
+  svg +=
+      "<defs><pattern id=\"low-hatch\" patternUnits=\"userSpaceOnUse\" width=\"6\" height=\"6\" "
+      "patternTransform=\"rotate(45)\"><rect width=\"6\" height=\"6\" class=\"hatch-ground\"/>"
+      "<rect width=\"3\" height=\"6\" class=\"hatch-line\"/></pattern></defs>";
   for (int f = kEPrime; f <= kMSmall; ++f) {
     const auto factor = static_cast<Factor>(f);
     const FactorNorm& norm = kFactorNorms[factor];
@@ -137,8 +137,8 @@ std::string FactorChartSvg(const FactorCounts& counts) {
 std::string TotalsChartSvg(const ProfileTotals& totals) {
   const int width = kAxisLeftPx + 6 * kTotalSlotPx + 4;
   std::string svg = Frame(width, "Суммы по линиям (Е, И, М) и типам (OD, ED, NP) и их нормы");
-  for (int t = kLineE; t <= kTypeNP; ++t) {
-    const int centre = kAxisLeftPx + (t - 1) * kTotalSlotPx + kTotalSlotPx / 2;
+  for (std::size_t t = kLineE; t <= kTypeNP; ++t) {
+    const int centre = kAxisLeftPx + static_cast<int>(t - 1) * kTotalSlotPx + kTotalSlotPx / 2;
     svg += Bar(t <= kLineM ? "bar line-sum" : "bar type-sum", kTotalLabels[t], totals[t], centre, kTotalBarPx,
                kTotalNorms[t]);
     svg += NormMark("norm total-norm", centre - kTotalSlotPx / 2 + 3, centre + kTotalSlotPx / 2 - 3, kTotalNorms[t]);

@@ -41,8 +41,7 @@ std::string SafeSubjectName(std::string_view name) {
 std::string ReportFileStem(std::string_view started, std::string_view name) {
   // 2026-12-23T16:10:05: date at 0, hours at 11, minutes at 14, seconds at 17.
   return Digits(started, 0, 4) + "-" + Digits(started, 5, 2) + "-" + Digits(started, 8, 2) + "_" +
-         Digits(started, 11, 2) + Digits(started, 14, 2) + Digits(started, 17, 2) + "_" +
-         SafeSubjectName(name);
+         Digits(started, 11, 2) + Digits(started, 14, 2) + Digits(started, 17, 2) + "_" + SafeSubjectName(name);
 }
 
 }  // namespace veld

@@ -1,17 +1,17 @@
 // Subjects' HTML reports as a browser prints and shows them: whole runs of
 // the program on the shipped data set, each report printed to PDF by
 // headless Chromium and read back with poppler's tools.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/cp866.h"
 #include "platform/device/png_io.h"
@@ -31,13 +31,14 @@ struct Subject {
 
 std::vector<int> Same(int downs) { return std::vector<int>(24, downs); }
 
-const Subject kTypical = {"typical", "Иванов И.И.", {2, 8, 8, 1, 5, 8, 7, 8, 1, 8, 0, 7, 4, 8, 2, 2, 7, 8, 8, 7, 5, 1, 2, 1}};
+const Subject kTypical = {
+    "typical", "Иванов И.И.", {2, 8, 8, 1, 5, 8, 7, 8, 1, 8, 0, 7, 4, 8, 2, 2, 7, 8, 8, 7, 5, 1, 2, 1}};
 const Subject kAllEPrime = {"24 x E′", "<script>alert(1)</script>", Same(0)};
 const Subject kAllMSmall = {"24 x m", "&amp; Ко", Same(8)};
 // The profile with the most paragraphs of the shipped rules (13): the most
 // text a report carries.
-const Subject kMostText = {"13 paragraphs", "Сидорова-Петрова Анна Викторовна",
-                           {7, 5, 4, 7, 6, 5, 3, 5, 4, 3, 7, 4, 5, 2, 6, 2, 4, 5, 1, 6, 7, 5, 4, 6}};
+const Subject kMostText = {"13 paragraphs", "Сидорова-Петрова Анна Викторовна", {7, 5, 4, 7, 6, 5, 3, 5, 4, 3, 7, 4,
+                                                                                 5, 2, 6, 2, 4, 5, 1, 6, 7, 5, 4, 6}};
 
 std::string ShellQuote(const std::string& text) {
   std::string quoted = "'";
@@ -103,9 +104,11 @@ class ReportInBrowser : public ::testing::Test {
   // Headless Chromium with a profile of its own and nothing from the net.
   int Chromium(const std::string& arguments, const fs::path& html) {
     const fs::path profile = dir_ / ("profile-" + std::to_string(++runs_));
-    std::string command = "timeout 120 chromium --headless --disable-gpu --no-first-run "
-                          "--disable-background-networking --disable-component-update --disable-sync "
-                          "--user-data-dir=" + ShellQuote(profile.string());
+    std::string command =
+        "timeout 120 chromium --headless --disable-gpu --no-first-run "
+        "--disable-background-networking --disable-component-update --disable-sync "
+        "--user-data-dir=" +
+        ShellQuote(profile.string());
     if (::geteuid() == 0) command += " --no-sandbox";
     command += " " + arguments + " " + ShellQuote("file://" + html.string());
     return RunCommand(command, dir_ / "chromium.log");
@@ -152,8 +155,8 @@ class ReportInBrowser : public ::testing::Test {
     }
     ASSERT_EQ(counts.size(), 9u) << report[10];
     std::string paragraphs;
-    for (std::size_t line = 11; line < report.size() && report[line].find("Индекс самостоятельности") == std::string::npos;
-         ++line) {
+    for (std::size_t line = 11;
+         line < report.size() && report[line].find("Индекс самостоятельности") == std::string::npos; ++line) {
       paragraphs += report[line] + "\n";
     }
     EXPECT_GT(Normalized(paragraphs).size(), 200u);
@@ -173,8 +176,9 @@ class ReportInBrowser : public ::testing::Test {
     // The nine bars of the factor chart, read from the file.
     const std::string page = ReadFile(html);
     EXPECT_EQ(page.find("<script"), std::string::npos);
-    const std::regex bar("<rect class=\"bar (raised|within|low)\" data-label=\"[^\"]*\" data-count=\"(\\d+)\" "
-                         "x=\"\\d+\" y=\"\\d+\" width=\"\\d+\" height=\"(\\d+)\"/>");
+    const std::regex bar(
+        "<rect class=\"bar (raised|within|low)\" data-label=\"[^\"]*\" data-count=\"(\\d+)\" "
+        "x=\"\\d+\" y=\"\\d+\" width=\"\\d+\" height=\"(\\d+)\"/>");
     std::vector<std::pair<int, int>> bars;  // count, height
     for (std::sregex_iterator it(page.begin(), page.end(), bar), end; it != end; ++it) {
       bars.emplace_back(std::stoi((*it)[2]), std::stoi((*it)[3]));
@@ -191,9 +195,7 @@ class ReportInBrowser : public ::testing::Test {
   int runs_ = 0;
 };
 
-TEST_F(ReportInBrowser, TypicalSubjectPrintsOnAtMostTwoPagesWithItsNameCountsAndParagraphs) {
-  CheckPrinted(kTypical);
-}
+TEST_F(ReportInBrowser, TypicalSubjectPrintsOnAtMostTwoPagesWithItsNameCountsAndParagraphs) { CheckPrinted(kTypical); }
 
 TEST_F(ReportInBrowser, TheMostTextStillFitsTwoPages) { CheckPrinted(kMostText); }
 

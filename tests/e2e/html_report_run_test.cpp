@@ -2,12 +2,12 @@
 // veldoransk-replay: its name from the start time, its times, run and
 // response times as in results.csv, and a second subject of the same name
 // and start second beside the first.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/replay_harness.h"
 

@@ -2,15 +2,15 @@
 // file and never leaving half a report.
 #include "output/html_report_file.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <set>
 #include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "platform/files.h"
-#include "scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace veld {
 
@@ -55,8 +55,7 @@ TEST(HtmlReportFile, TakesTheNextFreeNameAndReplacesNothing) {
 
 TEST(HtmlReportFile, ANameCannotLeaveTheReportsDirectory) {
   ScratchDirectory scratch;
-  EXPECT_EQ(WriteHtmlReport(Subject("../../x", "2026-12-23T10:00:05+03:00")),
-            "reports/2026-12-23_100005_______x.html");
+  EXPECT_EQ(WriteHtmlReport(Subject("../../x", "2026-12-23T10:00:05+03:00")), "reports/2026-12-23_100005_______x.html");
   EXPECT_EQ(Entries("."), (std::set<std::string>{"reports"}));
 }
 

@@ -2,11 +2,11 @@
 // it shows of the subject, the indices, the paragraphs and the items.
 #include "output/html_report.h"
 
-#include <gtest/gtest.h>
-
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "output/html_escape.h"
 #include "output/profile_chart.h"
@@ -37,7 +37,8 @@ HtmlReport ExampleReport() {
   report.accusation_sensitivity = 37.5;
   report.group_conformity = 9 / 14.0 * 100.0;
   report.independence_index = 1.5;
-  report.paragraphs = {{"   Первый абзац, строка", "его продолжение."}, {"   Второй абзац.", "", "После пустой строки."}};
+  report.paragraphs = {{"   Первый абзац, строка", "его продолжение."},
+                       {"   Второй абзац.", "", "После пустой строки."}};
   for (int n = 1; n <= 24; ++n) {
     HtmlReportItem& item = report.items[static_cast<std::size_t>(n)];
     item.situation_lines = {"Ситуация " + std::to_string(n), "вторая строка", "           "};
@@ -126,7 +127,8 @@ TEST(HtmlReport, IsOneFileThatLoadsNothing) {
   const std::string html = HtmlReportDocument(ExampleReport());
   EXPECT_EQ(html.rfind("<!DOCTYPE html>\n<html lang=\"ru\">", 0), 0u);
   EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
-  for (const char* outside : {"<script", "src=", "href=", "@import", "<link", "<img", "@font-face", "http:", "https:"}) {
+  for (const char* outside :
+       {"<script", "src=", "href=", "@import", "<link", "<img", "@font-face", "http:", "https:"}) {
     EXPECT_EQ(html.find(outside), std::string::npos) << outside;
   }
   // The only url() is the hatching pattern defined in the page itself.
@@ -139,13 +141,13 @@ TEST(HtmlReport, IsOneFileThatLoadsNothing) {
 
 TEST(HtmlReport, ShowsTheSubjectTheRunAndTheIndices) {
   const std::string html = HtmlReportDocument(ExampleReport());
-  for (const char* shown : {"<th>Фамилия:</th><td>Петрова А.</td>", "<th>Год рождения:</th><td>1985</td>",
-                            "<th>Образование:</th><td>высшее</td>", "<th>Пол:</th><td>ж</td>",
-                            "<th>Дата:</th><td>23.12.26</td>", "<td>23.12.2026 10:00:05 (UTC+03:00)</td>",
-                            "<td>23.12.2026 10:09:41 (UTC+03:00)</td>", "<td>0123456789abcdef0123456789abcdef</td>",
-                            "<td>№ 2</td>", "<th>Версия программы:</th><td>1.0</td>",
-                            // The indices rounded as in report.doc, with the decimal comma.
-                            "<td>3/2=  1,50</td>", "<td>38 %</td>", "<td>64 %</td>"}) {
+  for (const char* shown :
+       {"<th>Фамилия:</th><td>Петрова А.</td>", "<th>Год рождения:</th><td>1985</td>",
+        "<th>Образование:</th><td>высшее</td>", "<th>Пол:</th><td>ж</td>", "<th>Дата:</th><td>23.12.26</td>",
+        "<td>23.12.2026 10:00:05 (UTC+03:00)</td>", "<td>23.12.2026 10:09:41 (UTC+03:00)</td>",
+        "<td>0123456789abcdef0123456789abcdef</td>", "<td>№ 2</td>", "<th>Версия программы:</th><td>1.0</td>",
+        // The indices rounded as in report.doc, with the decimal comma.
+        "<td>3/2=  1,50</td>", "<td>38 %</td>", "<td>64 %</td>"}) {
     EXPECT_NE(html.find(shown), std::string::npos) << shown;
   }
 
@@ -212,10 +214,10 @@ TEST(ProfileChart, StandingAtTheEdgesOfTheNorms) {
     int count;
     NormStanding standing;
   } cases[] = {
-      {kEPrime, 0, NormStanding::kWithin},  {kEPrime, 3, NormStanding::kWithin}, {kEPrime, 4, NormStanding::kRaised},
-      {kE, 1, NormStanding::kLow},          {kE, 2, NormStanding::kWithin},      {kE, 5, NormStanding::kWithin},
-      {kE, 6, NormStanding::kRaised},       {kI, 0, NormStanding::kLow},         {kI, 1, NormStanding::kWithin},
-      {kIPrime, 2, NormStanding::kRaised},  {kMSmall, 1, NormStanding::kWithin}, {kMSmall, 24, NormStanding::kRaised},
+      {kEPrime, 0, NormStanding::kWithin}, {kEPrime, 3, NormStanding::kWithin}, {kEPrime, 4, NormStanding::kRaised},
+      {kE, 1, NormStanding::kLow},         {kE, 2, NormStanding::kWithin},      {kE, 5, NormStanding::kWithin},
+      {kE, 6, NormStanding::kRaised},      {kI, 0, NormStanding::kLow},         {kI, 1, NormStanding::kWithin},
+      {kIPrime, 2, NormStanding::kRaised}, {kMSmall, 1, NormStanding::kWithin}, {kMSmall, 24, NormStanding::kRaised},
   };
   for (const Case& c : cases) EXPECT_EQ(StandingOf(c.factor, c.count), c.standing) << c.factor << " " << c.count;
 }
