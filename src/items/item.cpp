@@ -18,9 +18,9 @@ constexpr int kSituationColour = 8;  // dark grey
 constexpr int kAnswerColour = 1;     // blue
 // A line the picture does not supply: shows nothing.
 const TextLine kBlankSituation(11, ' ');
-
-bool IsTerminator(const TextLine& line) { return !line.empty() && line[0] == '!'; }
 }  // namespace
+
+bool IsSituationTerminator(const TextLine& line) { return !line.empty() && line[0] == '!'; }
 
 void OpenItemFiles(ItemFiles& files) {
   TextAssign(files.answers, "answer.dat");
@@ -42,7 +42,7 @@ std::uint8_t ReadSituationLines(TextFile& questions, ItemText& item) {
   for (;;) {
     const bool at_end = TextEof(questions);
     const TextLine line = TextReadLine(questions);
-    if (at_end || IsTerminator(line)) break;
+    if (at_end || IsSituationTerminator(line)) break;
     if (count < kItemLines) {
       ++count;
       item.SituationLines[count] = line;

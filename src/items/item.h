@@ -20,6 +20,10 @@ void CloseItemFiles(ItemFiles& files);
 // texts, and stores the chosen ResponseCode in the protocol.
 void RunItem(RunState& state, ItemFiles& files, std::uint8_t picture_number);
 
+// question.dat: a line whose first character is "!" ends a picture's
+// situation text; whatever follows the "!" is ignored.
+bool IsSituationTerminator(const TextLine& line);
+
 // Reads the picture's situation lines up to and including its terminator
 // into item.SituationLines; returns how many it kept (at most nine).
 std::uint8_t ReadSituationLines(TextFile& questions, ItemText& item);

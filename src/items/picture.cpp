@@ -12,12 +12,14 @@
 namespace veld {
 
 namespace {
-constexpr int kPictureX = 200;
-constexpr int kPictureY = 130;
 constexpr int kCopyMode = 0;
-// The size is held in 16 bits.
-constexpr std::uint64_t kPictureSizeLimit = 65536;
 }  // namespace
+
+bool IsDrawablePicture(const std::uint8_t* bytes, std::size_t size) {
+  if (size < 4 || size >= kPictureSizeLimit) return false;
+  const auto header = ReadImageHeader(bytes, size);
+  return header && size >= ImageBufferBytes(header->width_px, header->height_px);
+}
 
 std::string PictureFileName(std::uint8_t picture_number) { return "pic" + std::to_string(picture_number) + ".img"; }
 
@@ -43,10 +45,7 @@ std::uint16_t LoadPicture(std::uint8_t picture_number) {
   BinaryClose(file);
 
   // The pixel data the header announces must all be there.
-  const auto header = ReadImageHeader(buffer.data(), size);
-  if (!header || size < ImageBufferBytes(header->width_px, header->height_px)) {
-    FatalIoError(kIoReadError, file_name);
-  }
+  if (!IsDrawablePicture(buffer.data(), size)) FatalIoError(kIoReadError, file_name);
 
   gr_put_image(kPictureX, kPictureY, buffer.data(), size, kCopyMode);
   return size;

@@ -11,6 +11,7 @@ namespace {
 struct MelodyReader {
   std::string_view text;
   std::size_t position = 0;
+  std::size_t run_start = 0;  // where the last run read began
 
   bool AtEnd() const { return position >= text.size(); }
 
@@ -21,6 +22,7 @@ struct MelodyReader {
     value = 0;
     if (AtEnd()) return true;
     const std::size_t start = position;
+    run_start = start;
     while (!AtEnd() && static_cast<unsigned char>(text[position]) > 32) ++position;
     std::string_view run = text.substr(start, position - start);
     // from_chars takes a minus but no plus.
@@ -41,6 +43,21 @@ std::optional<Melody> ParseMelody(std::string_view text) {
     if (!reader.ReadInteger(note.Frequency) || !reader.ReadInteger(note.Duration)) return std::nullopt;
   }
   return melody;
+}
+
+MelodyTextScan ScanMelodyText(std::string_view text) {
+  MelodyTextScan scan;
+  MelodyReader reader{text};
+  while (!reader.AtEnd()) {
+    ++scan.NoteCount;
+    std::int16_t frequency = 0;
+    std::int16_t duration = 0;
+    if (!reader.ReadInteger(frequency) || !reader.ReadInteger(duration)) {
+      scan.BadNumberAt = reader.run_start;
+      break;
+    }
+  }
+  return scan;
 }
 
 Melody ReadMelody() {

@@ -31,6 +31,15 @@ struct Melody {
 // bytes is not a number in the signed 16-bit range.
 std::optional<Melody> ParseMelody(std::string_view text);
 
+// What the reading loop makes of a melody text without the table's limit:
+// how many notes it would count, and the byte offset of the first run that
+// is not a number (nothing when every run is one). For checking a file.
+struct MelodyTextScan {
+  std::size_t NoteCount = 0;
+  std::optional<std::size_t> BadNumberAt;
+};
+MelodyTextScan ScanMelodyText(std::string_view text);
+
 // Reads veldmus.dat from the current directory. A missing or unreadable file
 // or a bad number ends the program through the fatal I/O check.
 Melody ReadMelody();

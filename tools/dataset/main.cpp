@@ -1,6 +1,8 @@
 // veldoransk-dataset: builds the shipped text data files from their UTF-8
-// sources, refusing any source the program could not show or read right.
+// sources, refusing any source the program could not show or read right;
+// and checks a directory's data files as the program will read them.
 //
+//   veldoransk-dataset check   [DIR]
 //   veldoransk-dataset items   ITEMS.TXT QUESTION.DAT ANSWER.DAT
 //   veldoransk-dataset library INTERPRE.TXT INTERPRE.DOC
 //   veldoransk-dataset melody  MELODY.TXT VELDMUS.DAT
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dataset_check.h"
 #include "item_files.h"
 #include "library_file.h"
 #include "melody_file.h"
@@ -18,13 +21,47 @@ using namespace veld;
 
 namespace {
 
+constexpr const char* kHelp =
+    "veldoransk-dataset check [КАТАЛОГ]\n"
+    "  Проверяет файлы теста в каталоге (по умолчанию в текущем) так, как их прочтёт\n"
+    "  программа: question.dat, answer.dat, pic1.img … pic24.img, interpre.doc,\n"
+    "  veldmus.dat, а также svod.doc и report.doc. Перечисляет по-русски каждую\n"
+    "  ошибку с файлом и строкой (кодировка не CP866, концы строк, длина строк,\n"
+    "  число ответов и строк «!», строки ситуации, размеры и цвета картинок,\n"
+    "  номера абзацев библиотеки, ноты мелодии) и говорит, что она изменит:\n"
+    "  остановит программу, то, что видит испытуемый, отчёт или только форму файла.\n"
+    "  Код выхода 0 — замечаний нет, 1 — есть замечания, 2 — неверная команда.\n"
+    "  Пример: veldoransk-dataset check work\n"
+    "\n"
+    "veldoransk-dataset items|library|melody ИСТОЧНИК ФАЙЛ…\n"
+    "  Собирает файлы теста из исходных текстов в UTF-8 (так их собирает сборка).\n"
+    "\n"
+    "veldoransk-dataset check [DIR]\n"
+    "  Checks the test's data files in DIR (default: the current directory) as the\n"
+    "  program will read them, and lists in Russian every problem with file and line,\n"
+    "  saying what it changes: stops the program, what the subject sees, the report,\n"
+    "  or only the file's form. Exit code 0: no findings; 1: findings; 2: bad usage.\n"
+    "  Example: veldoransk-dataset check work\n"
+    "\n"
+    "veldoransk-dataset items SOURCE QUESTION_DAT ANSWER_DAT\n"
+    "veldoransk-dataset library SOURCE INTERPRE_DOC\n"
+    "veldoransk-dataset melody SOURCE VELDMUS_DAT\n"
+    "  Build the data files from their UTF-8 sources (as the build does).\n";
+
 int Usage() {
-  std::fputs(
-      "usage: veldoransk-dataset items SOURCE QUESTION_DAT ANSWER_DAT\n"
-      "       veldoransk-dataset library SOURCE INTERPRE_DOC\n"
-      "       veldoransk-dataset melody SOURCE VELDMUS_DAT\n",
-      stderr);
+  std::fputs(kHelp, stderr);
   return 2;
+}
+
+int Check(const std::string& directory) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(directory, error)) {
+    std::fprintf(stderr, "veldoransk-dataset: каталога %s нет\n", directory.c_str());
+    return 2;
+  }
+  const Findings findings = CheckDataSet(directory);
+  std::fputs(FormatFindings(findings).c_str(), stdout);
+  return findings.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -33,6 +70,11 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage();
   const std::string& kind = args[0];
+  if (kind == "--help" || kind == "-h") {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (kind == "check" && args.size() <= 2) return Check(args.size() == 2 ? args[1] : ".");
   std::vector<std::string> outputs;
   try {
     if (kind == "items" && args.size() == 4) {
