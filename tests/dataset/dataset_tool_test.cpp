@@ -73,7 +73,7 @@ TEST(DatasetTool, GoodItemSourceGivesTheProgramsTwoFiles) {
   // Lengths count characters, not the two UTF-8 bytes of a Cyrillic letter.
   lines[LineOf(lines, "> ещё строка", LineOf(lines, "picture 24")) - 1] = "> " + Repeated("ю", 19);
   lines[LineOf(lines, "m: Ответ 9", LineOf(lines, "picture 24")) - 1] = "m: " + Repeated("я", 60);
-  const ItemFiles files = BuildItemFiles("items.txt", Joined(lines));
+  const BuiltItemFiles files = BuildItemFiles("items.txt", Joined(lines));
   std::string questions;
   for (int n = 1; n <= 24; ++n) {
     questions += Cp866((n == 2 ? "\r\n" : "") + ("Ситуация " + std::to_string(n)) + "\r\n" +

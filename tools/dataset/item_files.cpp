@@ -58,7 +58,7 @@ void CheckComplete(const std::string& file, const Picture& picture) {
 
 }  // namespace
 
-ItemFiles BuildItemFiles(const std::string& file, std::string_view utf8) {
+BuiltItemFiles BuildItemFiles(const std::string& file, std::string_view utf8) {
   std::vector<Picture> pictures;
   for (const SourceLine& line : SplitSourceLines(utf8)) {
     const std::string& text = line.text;
@@ -133,7 +133,7 @@ ItemFiles BuildItemFiles(const std::string& file, std::string_view utf8) {
         file, 0, std::to_string(pictures.size()) + " pictures; " + std::to_string(kItemPictureCount) + " are needed");
   }
 
-  ItemFiles files;
+  BuiltItemFiles files;
   for (const Picture& picture : pictures) {
     for (const std::string& line : picture.situation) files.question_dat += Crlf(line);
     files.question_dat += Crlf("!");

@@ -11,7 +11,7 @@
 
 namespace veld {
 
-struct ItemFiles {
+struct BuiltItemFiles {
   std::string question_dat;  // CP866, CR LF: per picture its situation lines, then "!"
   std::string answer_dat;    // CP866, CR LF: 216 answer lines in factor order
 };
@@ -22,6 +22,6 @@ constexpr std::size_t kMaxSituationChars = 19;
 constexpr std::size_t kMaxAnswerChars = 60;
 
 // Throws SourceError naming `source_name` and the line at fault.
-ItemFiles BuildItemFiles(const std::string& source_name, std::string_view utf8);
+BuiltItemFiles BuildItemFiles(const std::string& source_name, std::string_view utf8);
 
 }  // namespace veld

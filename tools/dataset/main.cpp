@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   try {
     if (kind == "items" && args.size() == 4) {
       outputs = {args[2], args[3]};
-      const ItemFiles files = BuildItemFiles(args[1], ReadSourceFile(args[1]));
+      const BuiltItemFiles files = BuildItemFiles(args[1], ReadSourceFile(args[1]));
       WriteDataFile(args[2], files.question_dat);
       WriteDataFile(args[3], files.answer_dat);
     } else if (kind == "library" && args.size() == 3) {
