@@ -24,10 +24,6 @@ using namespace veld;
 
 namespace {
 
-constexpr int kPictureX = 200;
-constexpr int kPictureY = 130;
-constexpr std::size_t kPictureSizeLimit = 65536;
-
 // Every pixel 0 but the picture's own, which are its colours.
 void ExpectDrawn(const IndexedImage& image) {
   static const std::vector<std::uint8_t> kCleared(kScreenWidthPx, 0);
