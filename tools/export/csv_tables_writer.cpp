@@ -1,0 +1,82 @@
+// The three tables as plain CSV for R and Python: UTF-8 without byte-order
+// mark, ',', '.' decimals, LF.
+#include <filesystem>
+#include <fstream>
+
+#include "pending_output.h"
+#include "tables_writer.h"
+
+namespace {
+
+class CsvTable {
+ public:
+  CsvTable(const std::filesystem::path& path, bool replace, const std::vector<std::string>& header)
+      : output_(path.string(), replace), out_(output_.temporary_path(), std::ios::binary) {
+    if (!out_) throw ExportError{"не удалось начать " + output_.path()};
+    out_ << CsvLine(header, ',', "\n");
+  }
+  void Add(const CellRow& cells) {
+    fields_.clear();
+    for (const Cell& cell : cells) fields_.push_back(cell.text);
+    out_ << CsvLine(fields_, ',', "\n");
+  }
+  void Finish() {
+    out_.close();
+    if (!out_) throw ExportError{"не удалось записать " + output_.path()};
+    output_.Commit();
+  }
+
+ private:
+  PendingOutput output_;
+  std::ofstream out_;
+  std::vector<std::string> fields_;
+};
+
+class CsvTablesWriter : public TablesWriter {
+ public:
+  CsvTablesWriter(const std::filesystem::path& directory, bool replace)
+      : subjects_(directory / "subjects.csv", replace, SubjectHeader()),
+        answers_(directory / "answers.csv", replace, AnswerHeader()),
+        profile_(directory / "group_profile.csv", replace, ProfileHeader()) {}
+
+  void AddSubject(const CellRow& row) override { subjects_.Add(row); }
+  void AddAnswer(const CellRow& row) override { answers_.Add(row); }
+  void Finish(const GroupProfile& profile, const ProfileNotes&) override {
+    for (const ProfileMeasure& measure : profile.Measures()) profile_.Add(ProfileCells(measure));
+    subjects_.Finish();
+    answers_.Finish();
+    profile_.Finish();
+  }
+
+ private:
+  CsvTable subjects_, answers_, profile_;
+};
+
+}  // namespace
+
+std::unique_ptr<TablesWriter> OpenCsvTables(const std::string& directory, bool replace) {
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
+  if (!std::filesystem::is_directory(directory, error)) throw ExportError{"каталог " + directory + " не создаётся"};
+  return std::make_unique<CsvTablesWriter>(directory, replace);
+}
+
+std::string CsvLine(const std::vector<std::string>& fields, char separator, const char* line_end) {
+  const char specials[] = {separator, '"', '\r', '\n', '\0'};
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += separator;
+    const std::string& field = fields[i];
+    if (field.find_first_of(specials) == std::string::npos) {
+      line += field;
+      continue;
+    }
+    line += '"';
+    for (char c : field) {
+      if (c == '"') line += '"';
+      line += c;
+    }
+    line += '"';
+  }
+  return line + line_end;
+}

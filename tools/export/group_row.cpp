@@ -1,0 +1,106 @@
+#include "group_row.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <map>
+
+#include "model/run_state.h"
+#include "scoring/tally.h"
+
+namespace {
+
+std::vector<std::string> MakeColumns() {
+  std::vector<std::string> columns = {"run_id",     "subject",   "status", "started", "finished", "name",
+                                      "birth_year", "education", "sex",    "date",    "protocol"};
+  for (int k = 1; k <= kPictureCount; ++k) columns.push_back("q" + std::to_string(k));
+  for (int k = 1; k <= kPictureCount; ++k) columns.push_back("rt" + std::to_string(k));
+  for (const char* name : kFactorNames) columns.push_back(name);
+  for (const char* name : kSumNames) columns.push_back(name);
+  for (const char* name : {"accusation_pct", "gcr_pct", "independence", "items_sha256", "program_version"}) {
+    columns.push_back(name);
+  }
+  return columns;
+}
+
+}  // namespace
+
+const std::vector<std::string>& GroupColumns() {
+  static const std::vector<std::string> columns = MakeColumns();
+  return columns;
+}
+
+std::size_t ColumnIndex(const std::string& name) {
+  static const std::map<std::string, std::size_t> index = [] {
+    std::map<std::string, std::size_t> map;
+    for (std::size_t i = 0; i < GroupColumns().size(); ++i) map[GroupColumns()[i]] = i;
+    return map;
+  }();
+  return index.at(name);
+}
+
+ColumnKind KindOfColumn(const std::string& name) {
+  if (name == "started" || name == "finished") return ColumnKind::DateTime;
+  if (name == "birth_year") return ColumnKind::IntegerIfNumber;
+  if (name == "accusation_pct" || name == "gcr_pct" || name == "independence") return ColumnKind::Decimal;
+  if (name == "subject" || (name.size() > 2 && name.rfind("rt", 0) == 0)) return ColumnKind::Integer;
+  for (const char* factor : kFactorNames) {
+    if (name == factor) return ColumnKind::Integer;
+  }
+  for (const char* sum : kSumNames) {
+    if (name == sum) return ColumnKind::Integer;
+  }
+  return ColumnKind::Text;
+}
+
+std::optional<long> ParseWholeNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text[0] == '-') return std::nullopt;
+  return value;
+}
+
+std::optional<double> ParseDecimalComma(const std::string& text) {
+  const std::size_t comma = text.find(',');
+  const auto whole = ParseWholeNumber(text.substr(0, comma));
+  if (!whole) return std::nullopt;
+  if (comma == std::string::npos) return static_cast<double>(*whole);
+  const std::string decimals = text.substr(comma + 1);
+  const auto fraction = ParseWholeNumber(decimals);
+  if (!fraction) return std::nullopt;
+  double scale = 1;
+  for (std::size_t i = 0; i < decimals.size(); ++i) scale *= 10;
+  return static_cast<double>(*whole) + static_cast<double>(*fraction) / scale;
+}
+
+std::optional<RowScores> ScoresOf(const GroupRow& row) {
+  RowScores scores;
+  for (std::size_t f = 0; f < kFactorNames.size(); ++f) {
+    const auto value = ParseWholeNumber(row.Field(kFactorNames[f]));
+    if (!value) return std::nullopt;
+    scores.counts[f] = static_cast<int>(*value);
+  }
+  for (std::size_t s = 0; s < kSumNames.size(); ++s) {
+    const auto value = ParseWholeNumber(row.Field(kSumNames[s]));
+    if (!value) return std::nullopt;
+    scores.sums[s] = static_cast<int>(*value);
+  }
+  return scores;
+}
+
+std::string ScoreMismatch(const RowScores& scores) {
+  // Any protocol with these counts gives the program's sums for them.
+  int answers = 0;
+  for (const int count : scores.counts) answers += count;
+  if (answers != kPictureCount) return "числа ответов в сумме " + std::to_string(answers) + ", а не 24";
+  RunState state;
+  std::size_t item = 1;
+  for (std::size_t f = 0; f < scores.counts.size(); ++f) {
+    for (int n = 0; n < scores.counts[f]; ++n) state.Protocol[item++] = kResponseCodes[f];
+  }
+  TallyFactors(state);
+  for (std::size_t s = 0; s < scores.sums.size(); ++s) {
+    if (state.Totals[s + 1] != scores.sums[s]) return "суммы не сходятся с числами ответов";
+  }
+  return "";
+}

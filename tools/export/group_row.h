@@ -1,0 +1,51 @@
+#pragma once
+// One subject as the export carries it from a source file to the tables: the
+// columns of results.csv as text, in their order, and where it came from.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/protocol.h"
+
+// The columns of results.csv, in their order.
+const std::vector<std::string>& GroupColumns();
+// The index of a column of GroupColumns().
+std::size_t ColumnIndex(const std::string& name);
+
+// How a column's text is stored in the workbook.
+enum class ColumnKind { Text, Integer, Decimal, DateTime, IntegerIfNumber };
+ColumnKind KindOfColumn(const std::string& name);
+
+// The nine factors as results.csv names them, in the order of their codes.
+inline constexpr std::array<const char*, kItemLines> kFactorNames = {"E'", "E", "e", "I'", "I", "i", "M'", "M", "m"};
+// The six sums, in their order.
+inline constexpr std::array<const char*, 6> kSumNames = {"E_line", "I_line", "M_line", "OD", "ED", "NP"};
+
+struct GroupRow {
+  enum class Source { Results, Summary } source = Source::Results;
+  std::string source_file;
+  int source_line = 0;    // the line the row or record begins on
+  int source_record = 0;  // its number among the file's rows or records
+  std::vector<std::string> fields;  // GroupColumns() order, UTF-8
+  std::vector<std::string> notes;   // what is wrong with it, though it is kept
+
+  const std::string& Field(const std::string& name) const { return fields[ColumnIndex(name)]; }
+  bool Complete() const { return Field("status") == "complete"; }
+};
+
+// The nine counts and six sums of a complete row, as numbers.
+struct RowScores {
+  std::array<int, kItemLines> counts{};
+  std::array<int, 6> sums{};
+};
+std::optional<RowScores> ScoresOf(const GroupRow& row);
+
+// What is wrong with a row's nine counts and six sums (empty: nothing): the
+// sums the program's scoring gives for such counts must be the stored ones.
+std::string ScoreMismatch(const RowScores& scores);
+
+// A whole number written in decimal digits, nothing else.
+std::optional<long> ParseWholeNumber(const std::string& text);
+// A number with a decimal comma (or none), as results.csv writes them.
+std::optional<double> ParseDecimalComma(const std::string& text);

@@ -1,0 +1,34 @@
+#include "pending_output.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+PendingOutput::PendingOutput(std::string path, bool replace) : path_(std::move(path)), replace_(replace) {
+  std::error_code error;
+  if (!replace_ && fs::exists(path_, error)) {
+    throw ExportError{"файл " + path_ + " уже есть; выберите другое имя или добавьте --force, чтобы заменить его"};
+  }
+  const fs::path target(path_);
+  temporary_ = (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".part"))
+                   .string();
+}
+
+PendingOutput::~PendingOutput() {
+  if (!committed_) ::unlink(temporary_.c_str());
+}
+
+void PendingOutput::Commit() {
+  const int result = replace_ ? ::rename(temporary_.c_str(), path_.c_str())
+                              : ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE);
+  if (result != 0) {
+    throw ExportError{"не удалось записать " + path_ + ": " + std::strerror(errno)};
+  }
+  committed_ = true;
+}
