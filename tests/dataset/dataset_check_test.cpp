@@ -16,6 +16,8 @@
 #include "platform/image_buffer.h"
 #include "support/replay_harness.h"
 
+namespace veld {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -282,3 +284,5 @@ TEST(DatasetCheck, CommandExitsOneWithFindingsAndZeroForASoundSet) {
 }
 
 }  // namespace
+
+}  // namespace veld

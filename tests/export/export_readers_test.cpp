@@ -16,6 +16,8 @@
 #include "scoring/tally.h"
 #include "summary_reader.h"
 
+namespace veld {
+
 namespace {
 
 std::vector<CsvRecord> ReadAll(const std::string& text) {
@@ -181,3 +183,5 @@ TEST(SummaryRecords, RecordsWrittenByTheProgramAreReadBack) {
 }
 
 }  // namespace
+
+}  // namespace veld

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace veld {
+
 namespace {
 
 constexpr std::size_t kListedLines = 3;
@@ -45,3 +47,5 @@ std::string FormatFindings(const Findings& findings) {
   text += "только форма: " + std::to_string(by_effect[3]) + ".\n";
   return text;
 }
+
+}  // namespace veld

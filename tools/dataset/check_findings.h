@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace veld {
+
 enum class Effect {
   Stops,     // the program ends with an error, or collected data is lost
   Subject,   // what the subject sees or hears changes (or how answers are scored)
@@ -26,3 +28,5 @@ std::string LineList(const std::vector<int>& lines);
 // "file:line: message [effect]" lines, then a closing sum; the text for a
 // sound set when there are no findings.
 std::string FormatFindings(const Findings& findings);
+
+}  // namespace veld

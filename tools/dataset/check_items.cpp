@@ -7,6 +7,8 @@
 #include "item_files.h"
 #include "items/item.h"
 
+namespace veld {
+
 namespace {
 
 constexpr int kAnswersPerPicture = 9;
@@ -144,3 +146,5 @@ void CheckItemFiles(Findings& findings) {
   CheckQuestions(findings);
   CheckAnswers(findings);
 }
+
+}  // namespace veld

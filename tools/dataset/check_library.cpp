@@ -5,6 +5,8 @@
 #include "dataset_check.h"
 #include "output/library_line.h"
 
+namespace veld {
+
 namespace {
 
 constexpr const char* kLibraryFile = "interpre.doc";
@@ -118,3 +120,5 @@ void CheckLibraryFile(Findings& findings) {
                         "закрывающий заголовок «" + last.header + "»: его номер должен быть больше всех номеров абзацев"});
   }
 }
+
+}  // namespace veld

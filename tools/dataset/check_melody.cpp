@@ -6,6 +6,8 @@
 #include "dataset_check.h"
 #include "screens/melody.h"
 
+namespace veld {
+
 namespace {
 
 constexpr std::size_t kNotesPerTitleLetter = 9;
@@ -56,3 +58,5 @@ void CheckMelodyFile(Findings& findings) {
     findings.push_back({text.name, 0, Effect::Subject, "ноты " + LineList(negative) + ": отрицательная частота"});
   }
 }
+
+}  // namespace veld

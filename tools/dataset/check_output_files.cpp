@@ -7,6 +7,8 @@
 #include "dataset_check.h"
 #include "platform/files.h"
 
+namespace veld {
+
 namespace {
 
 constexpr const char* kSummaryFile = "svod.doc";
@@ -56,3 +58,5 @@ void CheckOutputFiles(Findings& findings) {
                         "отчёт закрыт для записи: программа остановится с ошибкой после первого испытуемого"});
   }
 }
+
+}  // namespace veld

@@ -10,6 +10,8 @@
 #include "items/picture.h"
 #include "model/protocol.h"
 
+namespace veld {
+
 namespace {
 
 constexpr int kScreenWidthPx = 640;
@@ -97,3 +99,5 @@ void CheckPicture(int number, Findings& findings) {
 void CheckPictureFiles(Findings& findings) {
   for (int number = 1; number <= kPictureCount; ++number) CheckPicture(number, findings);
 }
+
+}  // namespace veld

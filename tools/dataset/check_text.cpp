@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace veld {
+
 namespace {
 
 constexpr char kTextEnd = 0x1A;
@@ -150,3 +152,5 @@ DataLine ReadDataLine(DataText& text) {
   line.text = TextReadLine(text.file);
   return line;
 }
+
+}  // namespace veld

@@ -8,6 +8,8 @@
 #include "check_findings.h"
 #include "platform/files.h"
 
+namespace veld {
+
 struct DataText {
   std::string name;
   bool readable = false;  // the program can open and read it
@@ -40,3 +42,5 @@ struct DataLine {
 
 // The next line, read through the file layer.
 DataLine ReadDataLine(DataText& text);
+
+}  // namespace veld

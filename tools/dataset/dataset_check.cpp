@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+namespace veld {
+
 Findings CheckDataSet(const std::string& directory) {
   // The program opens its files by their bare names in its working
   // directory; the check does the same.
@@ -16,3 +18,5 @@ Findings CheckDataSet(const std::string& directory) {
   std::filesystem::current_path(previous);
   return findings;
 }
+
+}  // namespace veld

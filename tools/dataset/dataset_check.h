@@ -5,6 +5,8 @@
 
 #include "check_findings.h"
 
+namespace veld {
+
 // The checks of each kind of file, run in the current directory.
 void CheckItemFiles(Findings& findings);     // question.dat, answer.dat
 void CheckPictureFiles(Findings& findings);  // pic1.img .. pic24.img
@@ -15,3 +17,5 @@ void CheckOutputFiles(Findings& findings);   // svod.doc, report.doc and the dir
 // All of them, in `directory` (which is made the current directory, as the
 // program works in its own); findings in file order.
 Findings CheckDataSet(const std::string& directory);
+
+}  // namespace veld

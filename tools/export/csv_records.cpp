@@ -1,5 +1,7 @@
 #include "csv_records.h"
 
+namespace veld {
+
 CsvRecordReader::CsvRecordReader(std::istream& in, char separator) : in_(in), separator_(separator) {}
 
 bool CsvRecordReader::ReadLine(std::string& line) {
@@ -66,3 +68,5 @@ bool CsvRecordReader::Next(CsvRecord& record) {
     }
   }
 }
+
+}  // namespace veld

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace veld {
+
 struct CsvRecord {
   std::vector<std::string> fields;
   int line = 0;         // the line the record begins on, 1-based
@@ -26,3 +28,5 @@ class CsvRecordReader {
   char separator_;
   int line_ = 0;
 };
+
+}  // namespace veld

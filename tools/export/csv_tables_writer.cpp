@@ -6,6 +6,8 @@
 #include "pending_output.h"
 #include "tables_writer.h"
 
+namespace veld {
+
 namespace {
 
 class CsvTable {
@@ -80,3 +82,5 @@ std::string CsvLine(const std::vector<std::string>& fields, char separator, cons
   }
   return line + line_end;
 }
+
+}  // namespace veld

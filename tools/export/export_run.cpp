@@ -15,6 +15,8 @@
 #include "summary_reader.h"
 #include "tables_writer.h"
 
+namespace veld {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -260,3 +262,5 @@ int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err
   out << "Ошибочных строк пропущено: " << t.malformed << "; строк с замечаниями: " << t.flagged << ".\n";
   return 0;
 }
+
+}  // namespace veld

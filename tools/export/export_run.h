@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace veld {
+
 struct ExportOptions {
   std::vector<std::string> inputs;
   std::string workbook_path;  // -o
@@ -19,3 +21,5 @@ struct ExportOptions {
 // and every failure to `err`. Returns the exit code: 0 done, 1 failed (with
 // --strict also for a malformed row; nothing is written then).
 int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace veld

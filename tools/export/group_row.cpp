@@ -7,6 +7,8 @@
 #include "model/run_state.h"
 #include "scoring/tally.h"
 
+namespace veld {
+
 namespace {
 
 std::vector<std::string> MakeColumns() {
@@ -104,3 +106,5 @@ std::string ScoreMismatch(const RowScores& scores) {
   }
   return "";
 }
+
+}  // namespace veld

@@ -8,6 +8,8 @@
 
 #include "model/protocol.h"
 
+namespace veld {
+
 // The columns of results.csv, in their order.
 const std::vector<std::string>& GroupColumns();
 // The index of a column of GroupColumns().
@@ -49,3 +51,5 @@ std::string ScoreMismatch(const RowScores& scores);
 std::optional<long> ParseWholeNumber(const std::string& text);
 // A number with a decimal comma (or none), as results.csv writes them.
 std::optional<double> ParseDecimalComma(const std::string& text);
+
+}  // namespace veld

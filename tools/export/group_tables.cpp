@@ -5,6 +5,8 @@
 
 #include "scoring/norms.h"
 
+namespace veld {
+
 namespace {
 
 // "2026-12-23T16:10:05+03:00": the local time, as the subject's PC had it.
@@ -127,3 +129,5 @@ CellRow ProfileCells(const ProfileMeasure& m) {
           m.count > 0 ? NumberCell(m.mean, FormatNumber(m.mean)) : Cell{},
           m.count > 1 ? NumberCell(m.sd, FormatNumber(m.sd)) : Cell{}, NumberCell(m.norm, std::to_string(m.norm))};
 }
+
+}  // namespace veld

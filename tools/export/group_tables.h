@@ -10,6 +10,8 @@
 
 #include "group_row.h"
 
+namespace veld {
+
 struct LocalTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
@@ -60,3 +62,5 @@ CellRow ProfileCells(const ProfileMeasure& measure);
 
 Cell TextCell(const std::string& text);
 Cell NumberCell(double value, const std::string& text);
+
+}  // namespace veld

@@ -6,6 +6,8 @@
 
 #include "export_run.h"
 
+using namespace veld;
+
 namespace {
 
 constexpr const char* kHelp =

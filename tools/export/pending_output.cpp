@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace veld {
+
 namespace fs = std::filesystem;
 
 PendingOutput::PendingOutput(std::string path, bool replace) : path_(std::move(path)), replace_(replace) {
@@ -32,3 +34,5 @@ void PendingOutput::Commit() {
   }
   committed_ = true;
 }
+
+}  // namespace veld

@@ -4,6 +4,8 @@
 // leaves nothing half written, and never replaces a file unless told to.
 #include <string>
 
+namespace veld {
+
 class PendingOutput {
  public:
   PendingOutput(std::string path, bool replace);
@@ -28,3 +30,5 @@ class PendingOutput {
 struct ExportError {
   std::string message;
 };
+
+}  // namespace veld

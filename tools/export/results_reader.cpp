@@ -5,6 +5,8 @@
 #include "model/run_state.h"
 #include "scoring/tally.h"
 
+namespace veld {
+
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -187,3 +189,5 @@ void NoteScoreMismatches(GroupRow& row) {
     }
   }
 }
+
+}  // namespace veld

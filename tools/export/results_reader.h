@@ -8,6 +8,8 @@
 #include "csv_records.h"
 #include "group_row.h"
 
+namespace veld {
+
 class ResultsFileReader {
  public:
   ResultsFileReader(std::istream& in, std::string file_name);
@@ -38,3 +40,5 @@ void NoteScoreMismatches(GroupRow& row);
 // The nine codes' factors in the order of their codes: the response code of
 // a factor name of results.csv, 0 for none.
 ResponseCode CodeOfFactorName(const std::string& name);
+
+}  // namespace veld

@@ -4,6 +4,8 @@
 
 #include "platform/cp866.h"
 
+namespace veld {
+
 namespace {
 
 constexpr char kTextEnd = 0x1A;
@@ -114,3 +116,5 @@ bool SummaryFileReader::Next(GroupRow& row, std::string& error) {
   if (!mismatch.empty()) row.notes.push_back(mismatch);
   return true;
 }
+
+}  // namespace veld

@@ -7,6 +7,8 @@
 
 #include "group_row.h"
 
+namespace veld {
+
 class SummaryFileReader {
  public:
   SummaryFileReader(std::istream& in, std::string file_name);
@@ -27,3 +29,5 @@ class SummaryFileReader {
   bool peeked_ = false;
   std::string peeked_line_;
 };
+
+}  // namespace veld

@@ -5,6 +5,8 @@
 
 #include "group_tables.h"
 
+namespace veld {
+
 struct ProfileNotes {
   long complete = 0;     // subjects in the profile
   long interrupted = 0;  // kept in the tables, left out of the profile
@@ -29,3 +31,5 @@ std::unique_ptr<TablesWriter> OpenCsvTables(const std::string& directory, bool r
 // One CSV line: fields quoted where they hold the separator, a quote, CR or
 // LF (quotes doubled), then `line_end`.
 std::string CsvLine(const std::vector<std::string>& fields, char separator, const char* line_end);
+
+}  // namespace veld

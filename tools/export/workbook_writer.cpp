@@ -7,6 +7,8 @@
 #include "pending_output.h"
 #include "tables_writer.h"
 
+namespace veld {
+
 namespace {
 
 constexpr const char* kSubjectsSheet = "Испытуемые";
@@ -178,3 +180,5 @@ class WorkbookWriter : public TablesWriter {
 std::unique_ptr<TablesWriter> OpenWorkbook(const std::string& path, bool replace) {
   return std::make_unique<WorkbookWriter>(path, replace);
 }
+
+}  // namespace veld
