@@ -115,10 +115,12 @@ void CopyParagraph(ReportFiles& files, std::uint8_t wanted) {
 
 }  // namespace
 
-CopiedParagraphs WriteReport(const RunState& state) {
+CopiedParagraphs WriteReport(const RunState& state) { return WriteReport(state, kReportFileName, kLibraryFileName); }
+
+CopiedParagraphs WriteReport(const RunState& state, const std::string& report_name, const std::string& library_name) {
   ReportFiles files;
-  TextAssign(files.library, kLibraryFileName);
-  TextAssign(files.report, kReportFileName);
+  TextAssign(files.library, library_name);
+  TextAssign(files.report, report_name);
   TextReset(files.library);
   files.line = TextReadLine(files.library);
   TextRewrite(files.report);

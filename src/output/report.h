@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "model/run_state.h"
@@ -16,5 +17,8 @@ using CopiedParagraphs = std::vector<std::vector<TextLine>>;
 // Writes report.doc with the paragraphs chosen from interpre.doc; returns
 // what it copied of them.
 CopiedParagraphs WriteReport(const RunState& state);
+// The same report to `report_name` from the library `library_name` (names
+// as the file layer takes them).
+CopiedParagraphs WriteReport(const RunState& state, const std::string& report_name, const std::string& library_name);
 
 }  // namespace veld

@@ -11,8 +11,6 @@ namespace veld {
 
 namespace {
 
-constexpr const char* kSummaryFileName = "svod.doc";
-
 std::string SummaryRecord(const RunState& state) {
   std::string record = NameLine(state.Subject) + "\r\n";
   record += TotalsText(state.Totals, kLineE, kTypeNP, "  ") + "\r\n";
@@ -37,9 +35,11 @@ void OpenSummary(TextFile& file) {
 
 }  // namespace
 
-void WriteSummary(const RunState& state) {
+void WriteSummary(const RunState& state) { WriteSummary(state, kSummaryFileName); }
+
+void WriteSummary(const RunState& state, const std::string& file_name) {
   TextFile summary;
-  TextAssign(summary, kSummaryFileName);
+  TextAssign(summary, file_name);
   OpenSummary(summary);
   // The record goes out in one write and is forced to the disk before the
   // report is written, so a later failure cannot leave it half written.

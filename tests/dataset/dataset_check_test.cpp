@@ -3,9 +3,6 @@
 // and nothing else is reported.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -270,17 +267,12 @@ TEST(DatasetCheck, MelodyOfMoreThanNinetyFiveNotesLosesTheRest) {
 TEST(DatasetCheck, CommandExitsOneWithFindingsAndZeroForASoundSet) {
   DataSet set;
   const std::string tool = std::string(VELD_BINARY_DIR) + "/tools/dataset/veldoransk-dataset";
-  const std::string out = (set.path() / "out.txt").string();
-  const auto run = [&](const std::string& args) {
-    const int status = std::system((tool + " " + args + " >" + out + " 2>&1").c_str());
-    return WEXITSTATUS(status);
-  };
-  EXPECT_EQ(run("check " + set.path().string()), 0) << ReadFile(out);
-  fs::remove(set.path() / "out.txt");
+  EXPECT_EQ(RunProgram(tool, set.path(), {"check"}).exit_code, 0) << "the current directory by default";
   fs::remove(set.path() / "pic7.img");
-  EXPECT_EQ(run("check " + set.path().string()), 1);
-  EXPECT_NE(ReadFile(out).find("pic7.img: файла нет"), std::string::npos) << ReadFile(out);
-  EXPECT_EQ(run("check " + (set.path() / "nowhere").string()), 2);
+  const ReplayResult result = RunProgram(tool, kShipped, {"check", set.path().string()});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.stdout_text.find("pic7.img: файла нет"), std::string::npos) << result.stdout_text;
+  EXPECT_EQ(RunProgram(tool, set.path(), {"check", "nowhere"}).exit_code, 2);
 }
 
 }  // namespace

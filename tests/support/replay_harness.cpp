@@ -69,24 +69,33 @@ std::string ShellQuote(const std::string& text) {
 
 }  // namespace
 
-ReplayResult RunReplay(const fs::path& directory, std::string_view script, const std::vector<std::string>& arguments,
-                       std::string_view standard_input) {
-  const fs::path script_path = directory / ".replay-script";
-  const fs::path input_path = directory / ".replay-stdin";
-  const fs::path out_path = directory / ".replay-stdout";
-  const fs::path err_path = directory / ".replay-stderr";
-  WriteFile(script_path, script);
+ReplayResult RunProgram(const std::string& executable, const fs::path& directory,
+                        const std::vector<std::string>& arguments, std::string_view standard_input) {
+  const fs::path input_path = directory / ".program-stdin";
+  const fs::path out_path = directory / ".program-stdout";
+  const fs::path err_path = directory / ".program-stderr";
   WriteFile(input_path, standard_input);
-  std::string command = "cd " + ShellQuote(directory.string()) + " && " + ShellQuote(VELD_REPLAY_EXE);
+  std::string command = "cd " + ShellQuote(directory.string()) + " && " + ShellQuote(executable);
   for (const auto& argument : arguments) command += " " + ShellQuote(argument);
-  command += " " + ShellQuote(script_path.string()) + " <" + ShellQuote(input_path.string()) + " >" +
-             ShellQuote(out_path.string()) + " 2>" + ShellQuote(err_path.string());
+  command += " <" + ShellQuote(input_path.string()) + " >" + ShellQuote(out_path.string()) + " 2>" +
+             ShellQuote(err_path.string());
   const int status = std::system(command.c_str());
   ReplayResult result;
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.stdout_text = ReadFile(out_path);
   result.stderr_text = ReadFile(err_path);
-  for (const auto& path : {script_path, input_path, out_path, err_path}) fs::remove(path);
+  for (const auto& path : {input_path, out_path, err_path}) fs::remove(path);
+  return result;
+}
+
+ReplayResult RunReplay(const fs::path& directory, std::string_view script, const std::vector<std::string>& arguments,
+                       std::string_view standard_input) {
+  const fs::path script_path = directory / ".replay-script";
+  WriteFile(script_path, script);
+  std::vector<std::string> all = arguments;
+  all.push_back(script_path.string());
+  ReplayResult result = RunProgram(VELD_REPLAY_EXE, directory, all, standard_input);
+  fs::remove(script_path);
   return result;
 }
 

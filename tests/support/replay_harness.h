@@ -43,6 +43,10 @@ struct ReplayResult {
   std::string stderr_text;
 };
 
+// Runs `executable` in `directory` with the arguments and standard input.
+ReplayResult RunProgram(const std::string& executable, const std::filesystem::path& directory,
+                        const std::vector<std::string>& arguments = {}, std::string_view standard_input = {});
+
 // Runs veldoransk-replay in `directory` on `script` (written to a file there),
 // with extra command-line arguments and the given standard input.
 ReplayResult RunReplay(const std::filesystem::path& directory, std::string_view script,

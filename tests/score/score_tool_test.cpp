@@ -1,0 +1,156 @@
+// veldoransk-score: paper protocol lines read as the questionnaire and the
+// answer menu would have taken them; the summary record and the report the
+// same bytes as the program's own run of the same answers; bad lines named
+// and left out; reports in a directory never replacing a file; re-scoring.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "protocol_line.h"
+#include "support/replay_harness.h"
+
+namespace fs = std::filesystem;
+
+namespace veld {
+
+namespace {
+
+const std::string kScoreTool = std::string(VELD_BINARY_DIR) + "/tools/score/veldoransk-score";
+const fs::path kShipped = fs::path(VELD_BINARY_DIR) / "dataset";
+// Menu positions 1..9 give these codes.
+const std::string kCodes = "tEesIiwMm";
+
+TEST(ProtocolLine, AnswersAsCodesAsFactorNamesAndAsFields) {
+  const std::string codes = "tEesIiwMmtEesIiwMmtEesIi";
+  struct Case {
+    std::string line;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"Иванов;1980;высшее;м;23.12.26;" + codes, "a word of codes"},
+      {"Иванов\t1980\tвысшее\tм\t23.12.26\tE' E e I' I i M' M m E' E e I' I i M' M m E' E e I' I i", "factor names"},
+      {"Иванов;1980;высшее;м;23.12.26;Е′ Е е И\" И и М′ М м Е' Е е И′ И и М\" М м Е' E e I' I i", "Cyrillic, primes"},
+      {"Иванов;1980;высшее;м;23.12.26;E';E;e;I';I;i;M';M;m;E';E;e;I';I;i;M';M;m;E';E;e;I';I;i", "a field each"},
+      {"  Иванов ; 1980;высшее;м;23.12.26 ; " + codes + " ", "blanks around fields"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    const auto protocol = ParseProtocolLine(c.line, error);
+    ASSERT_TRUE(protocol) << error;
+    EXPECT_EQ(protocol->codes, codes);
+    EXPECT_EQ(protocol->subject.Name, Cp866("Иванов"));
+    EXPECT_EQ(protocol->subject.Date, "23.12.26");
+  }
+}
+
+TEST(ProtocolLine, BadLinesSayWhatIsWrong) {
+  const std::string codes(24, 'E');
+  struct Case {
+    std::string line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"Иванов;1980;высшее;м;" + codes, "5 полей"},
+      {"Иванов;1980;высшее;м;23.12.26;" + codes.substr(1), "23 ответов"},
+      {"Иванов;1980;высшее;м;23.12.26;" + codes.substr(1) + "x", "ответ 24: «x» — не код"},
+      {"Иванов;1980;высшее;м;23.12.26;E E E Q", "ответ 4: «Q» — не фактор"},
+      {"Иванов;1980;высшее;м;23.12.26;e' E E", "ответ 1"},
+      {"Ivanov 李;1980;высшее;м;23.12.26;" + codes, "фамилия: «Ivanov 李» — знаки, которых нет в CP866"},
+      {std::string(127, 'x') + ";1980;высшее;м;23.12.26;" + codes, "127 знаков"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string error;
+    EXPECT_FALSE(ParseProtocolLine(c.line, error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+}
+
+// A directory with the shipped data set, for the program's own run.
+void CopyShipped(const fs::path& to) {
+  for (const auto& entry : fs::directory_iterator(kShipped)) fs::copy(entry.path(), to);
+}
+
+TEST(ScoreTool, SameSummaryRecordAndReportAsTheProgramForTheSameAnswers) {
+  const std::vector<std::string> questionnaire = {"Иванова-Петрова А.", "1975", "высшее", "ж", "23.12.26"};
+  const std::string positions = "947128536218745639581274";  // menu positions, item by item
+  TempDir program;
+  CopyShipped(program.path());
+  std::string script = ScriptToFirstItem(questionnaire);
+  std::string codes;
+  for (const char position : positions) {
+    const int steps = position - '1';
+    for (int i = 0; i < steps; ++i) script += "key Down\n";
+    script += "key Enter\n";
+    codes += kCodes[static_cast<std::size_t>(steps)];
+  }
+  script += "key n\n";
+  ASSERT_EQ(RunReplay(program.path(), script).exit_code, 0);
+
+  TempDir paper;
+  fs::copy(kShipped / "interpre.doc", paper.path());
+  std::string line;
+  for (const std::string& answer : questionnaire) line += answer + ";";
+  const ReplayResult result = RunProgram(kScoreTool, paper.path(), {}, line + codes + "\n");
+  ASSERT_EQ(result.exit_code, 0) << result.stderr_text;
+  EXPECT_EQ(ReadFile(paper / "svod.doc"), ReadFile(program / "svod.doc"));
+  EXPECT_EQ(ReadFile(paper / "report.doc"), ReadFile(program / "report.doc"));
+  EXPECT_NE(result.stdout_text.find("записано: 1"), std::string::npos);
+}
+
+TEST(ScoreTool, BadLinesAreReportedAndTheOthersWrittenWithTheirOwnReports) {
+  TempDir dir;
+  fs::copy(kShipped / "interpre.doc", dir.path());
+  fs::create_directory(dir / "reports");
+  WriteFile(dir / "reports" / "0001_Иванов.doc", "kept");
+  const std::string input =
+      "Иванов;1980;высшее;м;23.12.26;" + std::string(24, 'E') + "\r\n"
+      "# a comment, and an empty line\n\n"
+      "Петров;1981;среднее;м;23.12.26;" + std::string(23, 'I') + "\n"
+      "../../etc/passwd;1982;;м;23.12.26;" + std::string(24, 'm') + "\n";
+  const ReplayResult result = RunProgram(kScoreTool, dir.path(), {"--out-dir", "reports"}, input);
+  EXPECT_EQ(result.exit_code, 1) << "a line failed";
+  EXPECT_NE(result.stderr_text.find("stdin:4: 23 ответов, нужно 24"), std::string::npos) << result.stderr_text;
+
+  EXPECT_EQ(ReadFile(dir / "reports" / "0001_Иванов.doc"), "kept") << "an existing report is never replaced";
+  const std::string first = ReadFile(dir / "reports" / "0001_Иванов-2.doc");
+  EXPECT_NE(first.find(Cp866(" Фамилия      : Иванов\r\n")), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir / "reports" / "0005_etc_passwd.doc")) << "a name never leaves the directory";
+  const std::string summary = ReadFile(dir / "svod.doc");
+  EXPECT_NE(summary.find(Cp866(" Фамилия      : Иванов\r\n")), std::string::npos);
+  EXPECT_EQ(summary.find(Cp866("Петров")), std::string::npos) << "nothing is written for a bad line";
+  EXPECT_NE(summary.find(Cp866(" Фамилия      : ../../etc/passwd\r\n")), std::string::npos);
+}
+
+TEST(ScoreTool, NothingIsWrittenWhenTheRunCannotBeDoneWhole) {
+  TempDir dir;
+  fs::copy(kShipped / "interpre.doc", dir.path());
+  const std::string two = "А;1;;;;" + std::string(24, 'E') + "\nБ;2;;;;" + std::string(24, 'e') + "\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+    int exit_code;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{}, two, 2, "two protocols and one report.doc"},
+      {{"--out-dir", "r", "--library", "missing.doc"}, two, 2, "no library"},
+      {{"--check", "--out-dir", "r"}, two, 0, "--check"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReplayResult result = RunProgram(kScoreTool, dir.path(), c.arguments, c.input);
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.stderr_text;
+    EXPECT_FALSE(fs::exists(dir / "svod.doc"));
+    EXPECT_FALSE(fs::exists(dir / "report.doc"));
+    EXPECT_FALSE(fs::exists(dir / "r") && !fs::is_empty(dir / "r"));
+  }
+}
+
+}  // namespace
+
+}  // namespace veld

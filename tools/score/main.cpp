@@ -1,0 +1,86 @@
+// veldoransk-score: paper protocols (or the rows of a results.csv) scored
+// and written as the program writes its subjects.
+#include <iostream>
+#include <string>
+
+#include "score_run.h"
+
+using namespace veld;
+
+namespace {
+
+constexpr const char* kHelp =
+    "veldoransk-score [--summary ФАЙЛ] [--library ФАЙЛ] [--out-dir КАТАЛОГ] [--check] [ПРОТОКОЛЫ]\n"
+    "veldoransk-score --rescore results.csv [--summary ФАЙЛ] [--library ФАЙЛ] [--out-dir КАТАЛОГ] [--check]\n"
+    "\n"
+    "Подсчитывает бумажные протоколы той же программой подсчёта, что и тест. Протоколы\n"
+    "читаются из файла (UTF-8) или со стандартного ввода, по испытуемому в строке, поля\n"
+    "через «;» или табуляцию: фамилия, год рождения, образование, пол, дата, затем 24\n"
+    "ответа — одним словом из кодов программы (tEesIiwMm…) или 24 факторами через пробел\n"
+    "(E' E e I' I i M' M m; можно русскими Е И М и со штрихом ′ или \"), или по полю на\n"
+    "ответ. Пустые строки и строки с # пропускаются.\n"
+    "Для каждого протокола запись дописывается в svod.doc (или --summary ФАЙЛ) точно как\n"
+    "в программе, а отчёт пишется точно как в программе: report.doc для одного\n"
+    "протокола; с --out-dir — по отчёту .doc на протокол с безопасным именем\n"
+    "(номер строки и фамилия), никогда не заменяя существующий файл.\n"
+    "Ошибочная строка (не то число полей или ответов, неизвестный код, текст, которого нет\n"
+    "в CP866) называется с номером строки, и для неё ничего не пишется; остальные идут.\n"
+    "С --rescore протоколы берутся из строк results.csv, и пересчёт сверяется с числами в\n"
+    "файле. --check только проверяет, ничего не записывая.\n"
+    "  --library ФАЙЛ  библиотека абзацев (по умолчанию interpre.doc)\n"
+    "Код выхода: 0 — всё подсчитано; 1 — были ошибочные строки (или пересчёт разошёлся\n"
+    "с файлом); 2 — работа не начата; номер ошибки ввода-вывода, если файл не записался.\n"
+    "Пример: veldoransk-score --out-dir отчёты протоколы.txt\n"
+    "  где строка протоколы.txt: Иванов И.И.;1980;высшее;м;23.12.26;tEesIiwMmtEesIiwMmtEesIi\n"
+    "\n"
+    "Scores paper protocols with the program's own scoring: one subject a line (UTF-8,\n"
+    "from FILE or standard input), fields separated by ';' or a tab: name, year of birth,\n"
+    "education, sex, date, then the 24 answers as one word of the program's codes or as\n"
+    "24 factor names separated by blanks. Each protocol's record is appended to svod.doc\n"
+    "(or --summary FILE) and its report written exactly as the program does: report.doc\n"
+    "for one protocol; with --out-dir DIR one .doc report per protocol with a safe name,\n"
+    "never replacing a file. A bad line is reported with its number and nothing is\n"
+    "written for it. --rescore FILE takes the protocols from a results.csv and compares\n"
+    "the stored scores; --check validates without writing.\n"
+    "Exit code: 0 all scored; 1 some line failed or a re-scored row differs; 2 nothing\n"
+    "started; an I/O error number when a file could not be written.\n"
+    "Example: echo 'Ivanov;1980;higher;m;23.12.26;tEesIiwMmtEesIiwMmtEesIi' | veldoransk-score\n";
+
+int Usage(const std::string& why) {
+  std::cerr << "veldoransk-score: " << why << "\n(veldoransk-score --help: справка)\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ScoreOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const auto value = [&](std::string& into) {
+      if (i + 1 >= argc) return false;
+      into = argv[++i];
+      return true;
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kHelp;
+      return 0;
+    } else if (arg == "--summary" || arg == "--library" || arg == "--out-dir" || arg == "--rescore") {
+      std::string& target = arg == "--summary"   ? options.summary
+                            : arg == "--library" ? options.library
+                            : arg == "--out-dir" ? options.out_dir
+                                                 : options.rescore;
+      if (!value(target) || target.empty()) return Usage("после " + arg + " нужно имя");
+    } else if (arg == "--check") {
+      options.check = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return Usage("неизвестный ключ " + arg);
+    } else if (options.input.empty()) {
+      options.input = arg;
+    } else {
+      return Usage("протоколы читаются из одного файла");
+    }
+  }
+  if (!options.rescore.empty() && !options.input.empty()) return Usage("--rescore и файл протоколов вместе не берутся");
+  return RunScore(options, std::cin, std::cout, std::cerr);
+}

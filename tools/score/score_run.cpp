@@ -1,0 +1,231 @@
+#include "score_run.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <vector>
+
+#include "output/report.h"
+#include "output/summary.h"
+#include "platform/cp866.h"
+#include "platform/exit.h"
+#include "platform/files.h"
+#include "protocol_line.h"
+#include "report_names.h"
+#include "results_reader.h"
+#include "scoring/interpretation.h"
+#include "scoring/tally.h"
+
+namespace veld {
+
+namespace {
+
+struct Protocol {
+  std::string where;       // "file:line" for messages
+  int line = 0;
+  PaperProtocol paper;
+  const GroupRow* stored = nullptr;  // the results.csv row re-scored
+};
+
+struct Input {
+  std::vector<Protocol> protocols;
+  std::vector<GroupRow> rows;  // the re-scored rows, which protocols point to
+  int failed = 0;
+  int skipped = 0;
+};
+
+void ReadPaper(std::istream& in, const std::string& name, Input& input, std::ostream& err) {
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
+    std::string error;
+    const std::string where = name + ":" + std::to_string(number);
+    if (auto paper = ParseProtocolLine(line, error)) {
+      input.protocols.push_back({where, number, std::move(*paper), nullptr});
+    } else {
+      err << where << ": " << error << "; ничего не записано\n";
+      ++input.failed;
+    }
+  }
+}
+
+bool ReadRescore(const std::string& path, Input& input, std::ostream& err) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    err << "veldoransk-score: " << path << " не читается\n";
+    return false;
+  }
+  ResultsFileReader reader(in, path);
+  std::string error;
+  if (!reader.ReadHeader(error)) {
+    err << path << ":1: " << error << "\n";
+    return false;
+  }
+  GroupRow row;
+  while (reader.Next(row, error)) {
+    const std::string where = path + ":" + std::to_string(row.source_line);
+    if (!error.empty()) {
+      err << where << ": " << error << "; ничего не записано\n";
+      ++input.failed;
+    } else if (!row.Complete()) {
+      err << where << ": испытуемый прерван, пересчитывать нечего; пропущен\n";
+      ++input.skipped;
+    } else {
+      input.rows.push_back(std::move(row));
+    }
+  }
+  for (const GroupRow& stored : input.rows) {
+    Protocol protocol{stored.source_file + ":" + std::to_string(stored.source_line), stored.source_line, {}, &stored};
+    SubjectData& subject = protocol.paper.subject;
+    subject.Name = Cp866(stored.Field("name"));
+    subject.YearOfBirth = Cp866(stored.Field("birth_year"));
+    subject.Education = Cp866(stored.Field("education"));
+    subject.Sex = Cp866(stored.Field("sex"));
+    subject.Date = Cp866(stored.Field("date"));
+    protocol.paper.codes = stored.Field("protocol");
+    input.protocols.push_back(std::move(protocol));
+  }
+  return true;
+}
+
+RunState Scored(const PaperProtocol& paper) {
+  RunState state;
+  state.Subject = paper.subject;
+  for (std::size_t k = 1; k <= static_cast<std::size_t>(kPictureCount); ++k) {
+    state.Protocol[k] = static_cast<ResponseCode>(paper.codes[k - 1]);
+  }
+  TallyFactors(state);
+  ChooseInterpretations(state);
+  return state;
+}
+
+// What the program's scoring gives and the re-scored row does not hold.
+std::string Differences(const RunState& state, const GroupRow& stored) {
+  std::string differences;
+  const auto differ = [&](const std::string& column, const std::string& computed) {
+    differences += (differences.empty() ? "" : ", ") + column + " " + stored.Field(column) + " → " + computed;
+  };
+  for (std::size_t f = 0; f < kFactorNames.size(); ++f) {
+    if (stored.Field(kFactorNames[f]) != std::to_string(state.Counts[f + 1])) {
+      differ(kFactorNames[f], std::to_string(state.Counts[f + 1]));
+    }
+  }
+  for (std::size_t s = 0; s < kSumNames.size(); ++s) {
+    if (stored.Field(kSumNames[s]) != std::to_string(state.Totals[s + 1])) {
+      differ(kSumNames[s], std::to_string(state.Totals[s + 1]));
+    }
+  }
+  const auto compare = [&](const char* column, double computed, double tolerance) {
+    const auto value = ParseDecimalComma(stored.Field(column));
+    if (!value || std::fabs(*value - computed) > tolerance) differ(column, std::to_string(computed));
+  };
+  compare("accusation_pct", state.AccusationSensitivity, 0.0005);
+  compare("gcr_pct", state.GroupConformity, 0.0005);
+  if (state.Counts[kESmall] == 0) {
+    if (!stored.Field("independence").empty()) differ("independence", "(пусто)");
+  } else {
+    compare("independence", state.IndependenceIndex, 0.005);
+  }
+  return differences;
+}
+
+// A name for the file layer, which takes CP866; false when the path has a
+// character CP866 lacks.
+bool FileName(const std::string& utf8, std::string& name, std::ostream& err) {
+  bool all_mapped = true;
+  name = Cp866(utf8, &all_mapped);
+  if (!all_mapped) err << "veldoransk-score: в имени " << utf8 << " есть знаки, которых нет в CP866\n";
+  return all_mapped;
+}
+
+}  // namespace
+
+int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+  Input input;
+  if (!options.rescore.empty()) {
+    if (!ReadRescore(options.rescore, input, err)) return 2;
+  } else if (options.input.empty() || options.input == "-") {
+    ReadPaper(in, "stdin", input, err);
+  } else {
+    std::ifstream file(options.input, std::ios::binary);
+    if (!file) {
+      err << "veldoransk-score: " << options.input << " не читается\n";
+      return 2;
+    }
+    ReadPaper(file, options.input, input, err);
+  }
+
+  std::string summary, library;
+  if (!options.check) {
+    if (input.protocols.size() > 1 && options.out_dir.empty()) {
+      err << "veldoransk-score: протоколов " << input.protocols.size()
+          << ", а report.doc один: укажите --out-dir КАТАЛОГ для отчётов; ничего не записано\n";
+      return 2;
+    }
+    // The library must be there before anything is written, or svod.doc
+    // would get records whose reports never come.
+    if (!FileName(options.summary, summary, err) || !FileName(options.library, library, err)) return 2;
+    TextFile probe;
+    TextAssign(probe, library);
+    if (TextProbeReset(probe) != kIoOk) {
+      err << "veldoransk-score: библиотека " << options.library << " не читается; ничего не записано\n";
+      return 2;
+    }
+    if (!options.out_dir.empty()) {
+      std::error_code error;
+      std::filesystem::create_directories(options.out_dir, error);
+      if (!std::filesystem::is_directory(options.out_dir, error)) {
+        err << "veldoransk-score: каталог " << options.out_dir << " не создаётся\n";
+        return 2;
+      }
+    }
+  }
+
+  int differing = 0;
+  int written = 0;
+  for (const Protocol& protocol : input.protocols) {
+    const RunState state = Scored(protocol.paper);
+    if (protocol.stored) {
+      const std::string differences = Differences(state, *protocol.stored);
+      if (!differences.empty()) {
+        err << protocol.where << ": пересчёт даёт другое: " << differences << "\n";
+        ++differing;
+      }
+    }
+    if (options.check) continue;
+    std::string report = kReportFileName;
+    if (!options.out_dir.empty()) {
+      const std::string stem =
+          FreeReportStem(options.out_dir, ReportStem(protocol.line, Utf8FromCp866(protocol.paper.subject.Name)));
+      if (!FileName(stem + ".doc", report, err)) return 2;
+    }
+    try {
+      if (!options.out_dir.empty()) {
+        // Taken before anything is written, so that no report is ever replaced.
+        TextFile reserved;
+        TextAssign(reserved, report);
+        TextCreateNew(reserved);
+        TextClose(reserved);
+      }
+      WriteSummary(state, summary);
+      WriteReport(state, report, library);
+    } catch (const ProgramExit& exit) {
+      err << protocol.where << ": запись прервана; записано протоколов: " << written << "\n";
+      return exit.code;
+    }
+    ++written;
+  }
+
+  out << "Протоколов: " << input.protocols.size() + static_cast<std::size_t>(input.failed) << "; "
+      << (options.check ? "верных: " : "записано: ") << (options.check ? input.protocols.size() : written)
+      << "; с ошибками: " << input.failed;
+  if (input.skipped > 0) out << "; прерванных пропущено: " << input.skipped;
+  if (!options.rescore.empty()) out << "; с другим результатом пересчёта: " << differing;
+  out << ".\n";
+  return input.failed > 0 || differing > 0 ? 1 : 0;
+}
+
+}  // namespace veld
