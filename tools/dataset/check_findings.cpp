@@ -36,7 +36,7 @@ std::string FormatFindings(const Findings& findings) {
   std::array<int, 4> by_effect{};
   for (const Finding& finding : findings) {
     text += finding.file;
-    if (finding.line > 0) text += ":" + std::to_string(finding.line);
+    if (finding.line > 0) text.append(":").append(std::to_string(finding.line));
     text += ": " + finding.message + " [" + EffectLabel(finding.effect) + "]\n";
     ++by_effect[static_cast<std::size_t>(finding.effect)];
   }

@@ -14,8 +14,9 @@ namespace {
 std::vector<std::string> MakeColumns() {
   std::vector<std::string> columns = {"run_id",     "subject",   "status", "started", "finished", "name",
                                       "birth_year", "education", "sex",    "date",    "protocol"};
-  for (int k = 1; k <= kPictureCount; ++k) columns.push_back("q" + std::to_string(k));
-  for (int k = 1; k <= kPictureCount; ++k) columns.push_back("rt" + std::to_string(k));
+  for (const char* prefix : {"q", "rt"}) {
+    for (int k = 1; k <= kPictureCount; ++k) columns.push_back(std::string(prefix).append(std::to_string(k)));
+  }
   for (const char* name : kFactorNames) columns.push_back(name);
   for (const char* name : kSumNames) columns.push_back(name);
   for (const char* name : {"accusation_pct", "gcr_pct", "independence", "items_sha256", "program_version"}) {
@@ -38,6 +39,28 @@ std::size_t ColumnIndex(const std::string& name) {
     return map;
   }();
   return index.at(name);
+}
+
+std::size_t QColumn(int item) {
+  static const std::size_t first = ColumnIndex("q1");
+  return first + static_cast<std::size_t>(item - 1);
+}
+std::size_t RtColumn(int item) {
+  static const std::size_t first = ColumnIndex("rt1");
+  return first + static_cast<std::size_t>(item - 1);
+}
+std::size_t CountColumn(std::size_t factor) {
+  static const std::size_t first = ColumnIndex(kFactorNames[0]);
+  return first + factor;
+}
+std::size_t SumColumn(std::size_t sum) {
+  static const std::size_t first = ColumnIndex(kSumNames[0]);
+  return first + sum;
+}
+
+bool GroupRow::Complete() const {
+  static const std::size_t status = ColumnIndex("status");
+  return fields[status] == "complete";
 }
 
 ColumnKind KindOfColumn(const std::string& name) {
@@ -78,12 +101,12 @@ std::optional<double> ParseDecimalComma(const std::string& text) {
 std::optional<RowScores> ScoresOf(const GroupRow& row) {
   RowScores scores;
   for (std::size_t f = 0; f < kFactorNames.size(); ++f) {
-    const auto value = ParseWholeNumber(row.Field(kFactorNames[f]));
+    const auto value = ParseWholeNumber(row.Field(CountColumn(f)));
     if (!value) return std::nullopt;
     scores.counts[f] = static_cast<int>(*value);
   }
   for (std::size_t s = 0; s < kSumNames.size(); ++s) {
-    const auto value = ParseWholeNumber(row.Field(kSumNames[s]));
+    const auto value = ParseWholeNumber(row.Field(SumColumn(s)));
     if (!value) return std::nullopt;
     scores.sums[s] = static_cast<int>(*value);
   }

@@ -15,6 +15,12 @@ const std::vector<std::string>& GroupColumns();
 // The index of a column of GroupColumns().
 std::size_t ColumnIndex(const std::string& name);
 
+// The columns of the answers and scores by number, for the loops over them.
+std::size_t QColumn(int item);                // q1 .. q24
+std::size_t RtColumn(int item);               // rt1 .. rt24
+std::size_t CountColumn(std::size_t factor);  // E' .. m, 0 .. 8
+std::size_t SumColumn(std::size_t sum);       // E_line .. NP, 0 .. 5
+
 // How a column's text is stored in the workbook.
 enum class ColumnKind { Text, Integer, Decimal, DateTime, IntegerIfNumber };
 ColumnKind KindOfColumn(const std::string& name);
@@ -33,7 +39,8 @@ struct GroupRow {
   std::vector<std::string> notes;   // what is wrong with it, though it is kept
 
   const std::string& Field(const std::string& name) const { return fields[ColumnIndex(name)]; }
-  bool Complete() const { return Field("status") == "complete"; }
+  const std::string& Field(std::size_t column) const { return fields[column]; }
+  bool Complete() const;
 };
 
 // The nine counts and six sums of a complete row, as numbers.

@@ -65,9 +65,14 @@ const std::vector<std::string>& SubjectHeader() {
 CellRow SubjectCells(const GroupRow& row, const std::string& name) {
   CellRow cells;
   cells.reserve(SubjectHeader().size());
-  const std::vector<std::string>& columns = GroupColumns();
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    cells.push_back(columns[i] == "name" ? TextCell(name) : TypedCell(KindOfColumn(columns[i]), row.fields[i]));
+  static const std::vector<ColumnKind> kinds = [] {
+    std::vector<ColumnKind> all;
+    for (const std::string& column : GroupColumns()) all.push_back(KindOfColumn(column));
+    return all;
+  }();
+  static const std::size_t name_column = ColumnIndex("name");
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    cells.push_back(i == name_column ? TextCell(name) : TypedCell(kinds[i], row.fields[i]));
   }
   cells.push_back(TextCell(row.source_file));
   cells.push_back(NumberCell(row.source_line, std::to_string(row.source_line)));
@@ -90,10 +95,10 @@ std::vector<CellRow> AnswerRows(const GroupRow& row, const std::string& name) {
   const Cell subject = TypedCell(ColumnKind::Integer, row.Field("subject"));
   const Cell name_cell = TextCell(name);
   for (int k = 1; k <= kPictureCount; ++k) {
-    const std::string& factor = row.Field("q" + std::to_string(k));
+    const std::string& factor = row.Field(QColumn(k));
     if (factor.empty()) continue;
     rows.push_back({run_id, subject, name_cell, NumberCell(k, std::to_string(k)), TextCell(factor),
-                    TypedCell(ColumnKind::Integer, row.Field("rt" + std::to_string(k)))});
+                    TypedCell(ColumnKind::Integer, row.Field(RtColumn(k)))});
   }
   return rows;
 }

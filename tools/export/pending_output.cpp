@@ -18,8 +18,8 @@ PendingOutput::PendingOutput(std::string path, bool replace) : path_(std::move(p
     throw ExportError{"файл " + path_ + " уже есть; выберите другое имя или добавьте --force, чтобы заменить его"};
   }
   const fs::path target(path_);
-  temporary_ = (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".part"))
-                   .string();
+  const std::string hidden = std::string(".").append(target.filename().string()).append(".");
+  temporary_ = (target.parent_path() / (hidden + std::to_string(::getpid()) + ".part")).string();
 }
 
 PendingOutput::~PendingOutput() {

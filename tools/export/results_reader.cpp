@@ -139,14 +139,13 @@ std::string ResultsRowError(const GroupRow& row) {
     return ColumnError("protocol", protocol, "у полного испытуемого должно быть 24 ответа");
   }
   for (int k = 1; k <= kPictureCount; ++k) {
-    const std::string q = "q" + std::to_string(k);
-    const std::string& factor = row.Field(q);
-    if (!factor.empty() && CodeOfFactorName(factor) == 0) return ColumnError(q, factor, "не фактор (E' E e I' I i M' M m)");
-    if (complete && factor.empty()) return ColumnError(q, factor, "пусто у полного испытуемого");
-    const std::string rt = "rt" + std::to_string(k);
-    if (!row.Field(rt).empty() && !ParseWholeNumber(row.Field(rt))) {
-      return ColumnError(rt, row.Field(rt), "не целое число миллисекунд");
+    const std::string& factor = row.Field(QColumn(k));
+    if ((!factor.empty() && CodeOfFactorName(factor) == 0) || (complete && factor.empty())) {
+      return ColumnError(std::string("q").append(std::to_string(k)), factor,
+                         factor.empty() ? "пусто у полного испытуемого" : "не фактор (E' E e I' I i M' M m)");
     }
+    const std::string& rt = row.Field(RtColumn(k));
+    if (!rt.empty() && !ParseWholeNumber(rt)) return ColumnError("rt" + std::to_string(k), rt, "не целое число миллисекунд");
   }
   const auto check_number = [&](const char* column, bool decimal) -> std::string {
     const std::string& value = row.Field(column);
@@ -183,7 +182,7 @@ void NoteScoreMismatches(GroupRow& row) {
   if (!counts_match) row.notes.push_back("числа ответов не те, что даёт протокол");
 
   for (int k = 1; k <= kPictureCount; ++k) {
-    if (CodeOfFactorName(row.Field("q" + std::to_string(k))) != static_cast<ResponseCode>(protocol[static_cast<std::size_t>(k - 1)])) {
+    if (CodeOfFactorName(row.Field(QColumn(k))) != static_cast<ResponseCode>(protocol[static_cast<std::size_t>(k - 1)])) {
       row.notes.push_back("столбцы q не совпадают с протоколом");
       break;
     }

@@ -109,12 +109,12 @@ std::string Differences(const RunState& state, const GroupRow& stored) {
     differences += (differences.empty() ? "" : ", ") + column + " " + stored.Field(column) + " → " + computed;
   };
   for (std::size_t f = 0; f < kFactorNames.size(); ++f) {
-    if (stored.Field(kFactorNames[f]) != std::to_string(state.Counts[f + 1])) {
+    if (stored.Field(CountColumn(f)) != std::to_string(state.Counts[f + 1])) {
       differ(kFactorNames[f], std::to_string(state.Counts[f + 1]));
     }
   }
   for (std::size_t s = 0; s < kSumNames.size(); ++s) {
-    if (stored.Field(kSumNames[s]) != std::to_string(state.Totals[s + 1])) {
+    if (stored.Field(SumColumn(s)) != std::to_string(state.Totals[s + 1])) {
       differ(kSumNames[s], std::to_string(state.Totals[s + 1]));
     }
   }
