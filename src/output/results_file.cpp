@@ -21,12 +21,12 @@ struct ExistingTable {
 // What is there now: absent, or how it begins and ends. Only absence is
 // taken for absence; any other failure to read it is the fatal check, so
 // that an unreadable table is never created anew.
-ExistingTable LookAtTable() {
+ExistingTable LookAtTable(const std::string& file_name) {
   BinaryFile file;
-  BinaryAssign(file, kResultsFileName);
+  BinaryAssign(file, file_name);
   const int probe = BinaryProbeReset(file);
   if (probe == kIoFileNotFound) return {};
-  if (probe != kIoOk) FatalIoError(probe, kResultsFileName);
+  if (probe != kIoOk) FatalIoError(probe, file_name);
   ExistingTable table;
   table.present = true;
   const std::uint64_t size = BinaryFileSize(file);
@@ -40,7 +40,7 @@ ExistingTable LookAtTable() {
     table.ends_with_line_end = last == '\n';
   }
   BinaryClose(file);
-  if (table.start == ResultsFileStart::Foreign) FatalIoError(kIoAccessDenied, kResultsFileName);
+  if (table.start == ResultsFileStart::Foreign) FatalIoError(kIoAccessDenied, file_name);
   return table;
 }
 
@@ -61,11 +61,13 @@ void HashFile(Sha256& hash, const char* name) {
 
 }  // namespace
 
-void CheckResultsFile() {
-  if (!LookAtTable().present) return;
+void CheckResultsFile() { CheckResultsFile(kResultsFileName); }
+
+void CheckResultsFile(const std::string& file_name) {
+  if (!LookAtTable(file_name).present) return;
   // A table that cannot be written is found now, not after the subject's test.
   TextFile file;
-  TextAssign(file, kResultsFileName);
+  TextAssign(file, file_name);
   TextAppendRaw(file);
   TextClose(file);
 }
@@ -116,9 +118,15 @@ SubjectResult SubjectResultOf(const RunState& state, bool complete, const WallTi
 
 void WriteResultsRow(RunState& state, bool complete) {
   state.SubjectUnderway = false;
-  const ExistingTable table = LookAtTable();
+  // The HTML report names the same moment as the row.
+  state.SubjectFinished = clk_wall_time();
+  AppendResultsRow(kResultsFileName, SubjectResultOf(state, complete, state.SubjectFinished));
+}
+
+void AppendResultsRow(const std::string& file_name, const SubjectResult& result) {
+  const ExistingTable table = LookAtTable(file_name);
   TextFile file;
-  TextAssign(file, kResultsFileName);
+  TextAssign(file, file_name);
   std::string bytes;
   if (!table.present) {
     TextCreateNew(file);  // fails rather than truncates if it appeared meanwhile
@@ -130,9 +138,7 @@ void WriteResultsRow(RunState& state, bool complete) {
   } else if (!table.ends_with_line_end) {
     bytes = "\r\n";  // a last line left open (an edit by hand) is closed, not joined
   }
-  // The HTML report names the same moment as the row.
-  state.SubjectFinished = clk_wall_time();
-  bytes += CsvRecord(ResultsFields(SubjectResultOf(state, complete, state.SubjectFinished)));
+  bytes += CsvRecord(ResultsFields(result));
   // One write, forced to the disk; a write that fails is cut back whole.
   TextWrite(file, bytes);
   TextFlush(file);

@@ -15,6 +15,8 @@ inline constexpr const char* kResultsFileName = "results.csv";
 // Before a subject starts: an existing results.csv must be this program's
 // table and writable, or the fatal I/O check ends the run, the file untouched.
 void CheckResultsFile();
+// The same for another table (a name as the file layer takes it).
+void CheckResultsFile(const std::string& file_name);
 
 // A new subject: its number, and nothing answered or timed yet.
 void BeginSubjectRecord(RunState& state);
@@ -29,5 +31,9 @@ SubjectResult SubjectResultOf(const RunState& state, bool complete, const WallTi
 // Appends the subject's row, complete or (Esc, the window closed)
 // interrupted; the subject is no longer under way afterwards.
 void WriteResultsRow(RunState& state, bool complete);
+
+// Appends one row to the table `file_name`, creating it with its header
+// when absent; the fatal I/O check when it is not this program's table.
+void AppendResultsRow(const std::string& file_name, const SubjectResult& result);
 
 }  // namespace veld

@@ -74,7 +74,7 @@ std::vector<std::string> ResultsFields(const SubjectResult& subject) {
       subject.run_id,
       std::to_string(subject.subject_number),
       subject.complete ? "complete" : "interrupted",
-      FormatIso8601(subject.started),
+      subject.started ? FormatIso8601(*subject.started) : "",
       FormatIso8601(subject.finished),
       Utf8FromCp866(subject.questionnaire.Name),
       Utf8FromCp866(subject.questionnaire.YearOfBirth),
@@ -101,8 +101,9 @@ std::vector<std::string> ResultsFields(const SubjectResult& subject) {
   return fields;
 }
 
-std::string CsvField(std::string_view field) {
-  if (field.find_first_of(";\"\r\n") == std::string_view::npos) return std::string(field);
+std::string CsvField(std::string_view field, char separator) {
+  const char specials[] = {separator, '"', '\r', '\n', '\0'};
+  if (field.find_first_of(specials) == std::string_view::npos) return std::string(field);
   std::string quoted = "\"";
   for (char c : field) {
     if (c == '"') quoted.push_back('"');
@@ -112,13 +113,13 @@ std::string CsvField(std::string_view field) {
   return quoted;
 }
 
-std::string CsvRecord(const std::vector<std::string>& fields) {
+std::string CsvRecord(const std::vector<std::string>& fields, char separator, std::string_view line_end) {
   std::string record;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) record.push_back(';');
-    record += CsvField(fields[i]);
+    if (i > 0) record.push_back(separator);
+    record += CsvField(fields[i], separator);
   }
-  record += "\r\n";
+  record += line_end;
   return record;
 }
 

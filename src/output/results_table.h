@@ -19,12 +19,13 @@ namespace veld {
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 struct SubjectResult {
-  std::string run_id;           // 32 hex digits
-  unsigned subject_number = 0;  // 1, 2, ... within the run
-  bool complete = false;        // false: interrupted, the scores stay empty
-  WallTime started, finished;
-  SubjectData questionnaire;  // CP866, as typed
-  std::string protocol;       // the response codes given, in item order
+  std::string run_id;               // 32 hex digits
+  unsigned subject_number = 0;      // 1, 2, ... within the run
+  bool complete = false;            // false: interrupted, the scores stay empty
+  std::optional<WallTime> started;  // nothing for a protocol scored from paper
+  WallTime finished;
+  SubjectData questionnaire;        // CP866, as typed
+  std::string protocol;             // the response codes given, in item order
   // Per given answer, whole ms from the item shown to its Enter; nothing
   // where no time was taken.
   std::vector<std::optional<std::uint32_t>> response_times_ms;
@@ -59,9 +60,10 @@ std::string_view ProgramVersion();
 std::string_view FactorName(ResponseCode code);
 
 // Fields joined by ';', each quoted where it holds ';', '"', CR or LF
-// (its '"' doubled), ended by CR LF.
-std::string CsvRecord(const std::vector<std::string>& fields);
-std::string CsvField(std::string_view field);
+// (its '"' doubled), ended by CR LF; or with another separator and line end
+// (the plain CSV of the laboratory tools: ',' and LF).
+std::string CsvRecord(const std::vector<std::string>& fields, char separator = ';', std::string_view line_end = "\r\n");
+std::string CsvField(std::string_view field, char separator = ';');
 
 // `value` rounded (halves away from zero) to `decimals` decimals with a
 // decimal comma; DecimalCommaUpTo drops trailing zeros and a bare comma.

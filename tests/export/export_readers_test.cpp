@@ -20,11 +20,11 @@ namespace veld {
 
 namespace {
 
-std::vector<CsvRecord> ReadAll(const std::string& text) {
+std::vector<CsvInputRecord> ReadAll(const std::string& text) {
   std::istringstream in(text);
   CsvRecordReader reader(in, ';');
-  std::vector<CsvRecord> records;
-  CsvRecord record;
+  std::vector<CsvInputRecord> records;
+  CsvInputRecord record;
   while (reader.Next(record)) records.push_back(record);
   return records;
 }
@@ -80,10 +80,10 @@ std::string ResultsText(const std::string& protocol, const std::string& change_c
   }
   for (const char* value : {"25", "0", "1,00", "", "1.0"}) row.push_back(value);
   std::string header, line;
-  for (std::size_t i = 0; i < GroupColumns().size(); ++i) {
+  for (std::size_t i = 0; i < ResultsColumns().size(); ++i) {
     std::string value = row[i];
-    if (GroupColumns()[i] == change_column) value = change_to;
-    header += (i ? ";" : "") + GroupColumns()[i];
+    if (ResultsColumns()[i] == change_column) value = change_to;
+    header += (i ? ";" : "") + ResultsColumns()[i];
     line += (i ? ";" : "") + value;
   }
   return "\xEF\xBB\xBF" + header + "\r\n" + line + "\r\n";

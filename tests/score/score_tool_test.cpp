@@ -4,10 +4,12 @@
 // and left out; reports in a directory never replacing a file; re-scoring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "output/results_table.h"
 #include "platform/cp866.h"
 #include "protocol_line.h"
 #include "support/replay_harness.h"
@@ -75,20 +77,32 @@ void CopyShipped(const fs::path& to) {
   for (const auto& entry : fs::directory_iterator(kShipped)) fs::copy(entry.path(), to);
 }
 
-TEST(ScoreTool, SameSummaryRecordAndReportAsTheProgramForTheSameAnswers) {
-  const std::vector<std::string> questionnaire = {"Иванова-Петрова А.", "1975", "высшее", "ж", "23.12.26"};
-  const std::string positions = "947128536218745639581274";  // menu positions, item by item
-  TempDir program;
-  CopyShipped(program.path());
+// The keys of a subject who answers at these menu positions (item by item),
+// and the codes that gives; the subject ends the run.
+std::string SubjectScript(const std::vector<std::string>& questionnaire, const std::string& positions,
+                          std::string* codes = nullptr) {
   std::string script = ScriptToFirstItem(questionnaire);
-  std::string codes;
   for (const char position : positions) {
     const int steps = position - '1';
     for (int i = 0; i < steps; ++i) script += "key Down\n";
     script += "key Enter\n";
-    codes += kCodes[static_cast<std::size_t>(steps)];
+    if (codes) *codes += kCodes[static_cast<std::size_t>(steps)];
   }
-  script += "key n\n";
+  return script + (positions.size() == 24 ? "key n\n" : "key Esc\n");
+}
+
+// results.csv as records of fields, the header first.
+std::vector<std::vector<std::string>> Table(const fs::path& path) {
+  const std::string text = ReadFile(path);
+  return *ParseCsv(std::string_view(text).substr(3));
+}
+
+TEST(ScoreTool, SameSummaryRecordReportAndResultsRowAsTheProgramForTheSameAnswers) {
+  const std::vector<std::string> questionnaire = {"Иванова-Петрова А.", "1975", "высшее", "ж", "23.12.26"};
+  TempDir program;
+  CopyShipped(program.path());
+  std::string codes;
+  const std::string script = SubjectScript(questionnaire, "947128536218745639581274", &codes);
   ASSERT_EQ(RunReplay(program.path(), script).exit_code, 0);
 
   TempDir paper;
@@ -100,6 +114,57 @@ TEST(ScoreTool, SameSummaryRecordAndReportAsTheProgramForTheSameAnswers) {
   EXPECT_EQ(ReadFile(paper / "svod.doc"), ReadFile(program / "svod.doc"));
   EXPECT_EQ(ReadFile(paper / "report.doc"), ReadFile(program / "report.doc"));
   EXPECT_NE(result.stdout_text.find("записано: 1"), std::string::npos);
+
+  // The same row, but for what paper has not: a start, response times and
+  // the item files' digest (and the run's own id and time).
+  const auto ours = Table(paper / "results.csv");
+  const auto theirs = Table(program / "results.csv");
+  ASSERT_EQ(ours.size(), 2u);
+  ASSERT_EQ(ours[0], theirs[0]);
+  for (std::size_t i = 0; i < ours[0].size(); ++i) {
+    const std::string& column = ours[0][i];
+    SCOPED_TRACE(column);
+    if (column == "started" || (column.rfind("rt", 0) == 0 && column.size() <= 4) || column == "items_sha256") {
+      EXPECT_EQ(ours[1][i], "");
+    } else if (column != "run_id" && column != "finished") {
+      EXPECT_EQ(ours[1][i], theirs[1][i]);
+    }
+  }
+}
+
+TEST(ScoreTool, RescoreOfTheProgramsTableReproducesItsScores) {
+  TempDir dir;
+  CopyShipped(dir.path());
+  ASSERT_EQ(RunReplay(dir.path(), SubjectScript({"Первый", "1990", "", "м", ""}, "111122223333444455556666")).exit_code, 0);
+  ASSERT_EQ(RunReplay(dir.path(), SubjectScript({"Вторая", "1991", "", "ж", ""}, "998877665544332211987654")).exit_code, 0);
+  ASSERT_EQ(RunReplay(dir.path(), SubjectScript({"Прерван", "", "", "", ""}, "123456")).exit_code, 1);
+  const std::string program_summary = ReadFile(dir / "svod.doc");
+
+  fs::create_directory(dir / "again");
+  fs::copy(dir / "interpre.doc", dir / "again");
+  ReplayResult result = RunProgram(kScoreTool, dir / "again",
+                                   {"--rescore", "../results.csv", "--results", "rescored.csv", "--out-dir", "reports"});
+  EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
+  EXPECT_NE(result.stderr_text.find("прерван"), std::string::npos) << "the interrupted row is named and left out";
+  EXPECT_EQ(ReadFile(dir / "again" / "svod.doc"), program_summary);
+  const auto original = Table(dir / "results.csv");
+  const auto rescored = Table(dir / "again" / "rescored.csv");
+  ASSERT_EQ(rescored.size(), 3u);
+  EXPECT_EQ(rescored[1], original[1]);
+  EXPECT_EQ(rescored[2], original[2]);
+
+  // A stored count that the scoring does not give is reported with its row.
+  auto tampered = original;
+  const auto e_line = static_cast<std::size_t>(
+      std::find(original[0].begin(), original[0].end(), "E_line") - original[0].begin());
+  tampered[2][e_line] = std::to_string(std::stoi(tampered[2][e_line]) + 1);
+  std::string text = "\xEF\xBB\xBF";
+  for (const auto& row : tampered) text += CsvRecord(row);
+  WriteFile(dir / "tampered.csv", text);
+  result = RunProgram(kScoreTool, dir.path(), {"--rescore", "tampered.csv", "--check"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.stderr_text.find("tampered.csv:3: пересчёт даёт другое: E_line"), std::string::npos)
+      << result.stderr_text;
 }
 
 TEST(ScoreTool, BadLinesAreReportedAndTheOthersWrittenWithTheirOwnReports) {

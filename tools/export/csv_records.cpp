@@ -1,72 +1,81 @@
 #include "csv_records.h"
 
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "output/results_table.h"
+
 namespace veld {
+
+namespace {
+
+// The reader's words for what is wrong, as the operator reads them.
+std::string InRussian(const std::string& error) {
+  static constexpr std::array<std::pair<const char*, const char*>, 3> kWords = {{
+      {"a quoted field is never closed", "кавычка не закрыта до конца файла"},
+      {"a quote inside an unquoted field", "кавычка внутри поля без кавычек"},
+      {"text after a closing quote", "текст после закрывающей кавычки"},
+  }};
+  for (const auto& [english, russian] : kWords) {
+    if (error.rfind(english, 0) == 0) return russian;
+  }
+  return error;
+}
+
+// Whether a quoted field is still open at the end of `text`: only a quote
+// at a field's start opens one (a stray quote elsewhere is the reader's to
+// refuse), and inside one a doubled quote is a quote.
+bool QuoteOpen(std::string_view text, char separator) {
+  bool quoted = false;
+  bool field_start = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c != '"') continue;
+      if (i + 1 < text.size() && text[i + 1] == '"') {
+        ++i;
+        continue;
+      }
+      quoted = false;
+    } else if (c == '"' && field_start) {
+      quoted = true;
+    }
+    field_start = !quoted && (c == separator || c == '\n');
+  }
+  return quoted;
+}
+
+}  // namespace
 
 CsvRecordReader::CsvRecordReader(std::istream& in, char separator) : in_(in), separator_(separator) {}
 
 bool CsvRecordReader::ReadLine(std::string& line) {
   if (!std::getline(in_, line)) return false;
   ++line_;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
 
-bool CsvRecordReader::Next(CsvRecord& record) {
+bool CsvRecordReader::Next(CsvInputRecord& record) {
   record.fields.clear();
   record.error.clear();
-  std::string line;
-  if (!ReadLine(line)) return false;
+  std::string text;
+  if (!ReadLine(text)) return false;
   record.line = line_;
+  // A quoted field may hold line ends; the record then goes on.
+  std::string line;
+  while (QuoteOpen(text, separator_) && ReadLine(line)) text.append("\n").append(line);
 
-  std::string field;
-  std::size_t pos = 0;
-  for (;;) {
-    field.clear();
-    if (pos < line.size() && line[pos] == '"') {
-      // A quoted field may run over line breaks, which it keeps as CR LF.
-      ++pos;
-      for (;;) {
-        const std::size_t quote = line.find('"', pos);
-        if (quote == std::string::npos) {
-          field.append(line, pos, std::string::npos);
-          if (!ReadLine(line)) {
-            record.error = "кавычка не закрыта до конца файла";
-            return true;
-          }
-          field += "\r\n";
-          pos = 0;
-          continue;
-        }
-        field.append(line, pos, quote - pos);
-        if (quote + 1 < line.size() && line[quote + 1] == '"') {
-          field += '"';
-          pos = quote + 2;
-          continue;
-        }
-        pos = quote + 1;
-        break;
-      }
-      if (pos < line.size() && line[pos] != separator_) {
-        record.error = "текст после закрывающей кавычки в поле " + std::to_string(record.fields.size() + 1);
-        return true;
-      }
-    } else {
-      const std::size_t end = line.find(separator_, pos);
-      field.assign(line, pos, end == std::string::npos ? std::string::npos : end - pos);
-      if (field.find('"') != std::string::npos) {
-        record.error = "кавычка внутри поля без кавычек, поле " + std::to_string(record.fields.size() + 1);
-        return true;
-      }
-      pos = end == std::string::npos ? line.size() : end;
-    }
-    record.fields.push_back(field);
-    if (pos >= line.size()) return true;
-    ++pos;  // the separator
-    if (pos == line.size()) {
-      record.fields.emplace_back();
-      return true;
-    }
+  std::string error;
+  const auto records = ParseCsv(text, separator_, &error);
+  if (!records) {
+    record.error = InRussian(error);
+  } else if (records->size() > 1) {
+    record.error = "знак CR посреди строки";
+  } else if (!records->empty()) {
+    record.fields = std::move(records->front());
   }
+  return true;
 }
 
 }  // namespace veld

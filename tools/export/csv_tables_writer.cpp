@@ -15,12 +15,12 @@ class CsvTable {
   CsvTable(const std::filesystem::path& path, bool replace, const std::vector<std::string>& header)
       : output_(path.string(), replace), out_(output_.temporary_path(), std::ios::binary) {
     if (!out_) throw ExportError{"не удалось начать " + output_.path()};
-    out_ << CsvLine(header, ',', "\n");
+    out_ << CsvRecord(header, ',', "\n");
   }
   void Add(const CellRow& cells) {
     fields_.clear();
     for (const Cell& cell : cells) fields_.push_back(cell.text);
-    out_ << CsvLine(fields_, ',', "\n");
+    out_ << CsvRecord(fields_, ',', "\n");
   }
   void Finish() {
     out_.close();
@@ -61,26 +61,6 @@ std::unique_ptr<TablesWriter> OpenCsvTables(const std::string& directory, bool r
   std::filesystem::create_directories(directory, error);
   if (!std::filesystem::is_directory(directory, error)) throw ExportError{"каталог " + directory + " не создаётся"};
   return std::make_unique<CsvTablesWriter>(directory, replace);
-}
-
-std::string CsvLine(const std::vector<std::string>& fields, char separator, const char* line_end) {
-  const char specials[] = {separator, '"', '\r', '\n', '\0'};
-  std::string line;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) line += separator;
-    const std::string& field = fields[i];
-    if (field.find_first_of(specials) == std::string::npos) {
-      line += field;
-      continue;
-    }
-    line += '"';
-    for (char c : field) {
-      if (c == '"') line += '"';
-      line += c;
-    }
-    line += '"';
-  }
-  return line + line_end;
 }
 
 }  // namespace veld

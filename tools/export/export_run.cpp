@@ -77,7 +77,8 @@ class Export {
     if (options_.no_names) {
       key_.emplace(options_.key_path, options_.force);
       key_out_.open(key_->temporary_path(), std::ios::binary);
-      key_out_ << "\xEF\xBB\xBF" << CsvLine({"code", "name", "run_id", "subject", "source_file", "source_record"}, ';', "\r\n");
+      // In results.csv's form: it opens in the laboratory's spreadsheet.
+      key_out_ << kUtf8Bom << CsvRecord({"code", "name", "run_id", "subject", "source_file", "source_record"});
     }
     // Rows of results.csv first: a svod.doc beside one repeats its subjects.
     for (const Input& input : inputs) {
@@ -209,9 +210,8 @@ class Export {
     if (options_.no_names) {
       char code[16];
       std::snprintf(code, sizeof code, "S%04ld", tally_.subjects);
-      key_out_ << CsvLine({code, name, row.Field("run_id"), row.Field("subject"), row.source_file,
-                           std::to_string(row.source_record)},
-                          ';', "\r\n");
+      key_out_ << CsvRecord(
+          {code, name, row.Field("run_id"), row.Field("subject"), row.source_file, std::to_string(row.source_record)});
       name = code;
     }
     if (row.Complete()) {

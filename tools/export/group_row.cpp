@@ -5,37 +5,15 @@
 #include <map>
 
 #include "model/run_state.h"
+#include "output/results_table.h"
 #include "scoring/tally.h"
 
 namespace veld {
 
-namespace {
-
-std::vector<std::string> MakeColumns() {
-  std::vector<std::string> columns = {"run_id",     "subject",   "status", "started", "finished", "name",
-                                      "birth_year", "education", "sex",    "date",    "protocol"};
-  for (const char* prefix : {"q", "rt"}) {
-    for (int k = 1; k <= kPictureCount; ++k) columns.push_back(std::string(prefix).append(std::to_string(k)));
-  }
-  for (const char* name : kFactorNames) columns.push_back(name);
-  for (const char* name : kSumNames) columns.push_back(name);
-  for (const char* name : {"accusation_pct", "gcr_pct", "independence", "items_sha256", "program_version"}) {
-    columns.push_back(name);
-  }
-  return columns;
-}
-
-}  // namespace
-
-const std::vector<std::string>& GroupColumns() {
-  static const std::vector<std::string> columns = MakeColumns();
-  return columns;
-}
-
 std::size_t ColumnIndex(const std::string& name) {
   static const std::map<std::string, std::size_t> index = [] {
     std::map<std::string, std::size_t> map;
-    for (std::size_t i = 0; i < GroupColumns().size(); ++i) map[GroupColumns()[i]] = i;
+    for (std::size_t i = 0; i < ResultsColumns().size(); ++i) map[ResultsColumns()[i]] = i;
     return map;
   }();
   return index.at(name);

@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "model/protocol.h"
+#include "output/results_table.h"
 
 namespace veld {
 
-// The columns of results.csv, in their order.
-const std::vector<std::string>& GroupColumns();
-// The index of a column of GroupColumns().
+// The index of a column of results.csv (ResultsColumns()).
 std::size_t ColumnIndex(const std::string& name);
 
 // The columns of the answers and scores by number, for the loops over them.
@@ -35,7 +34,7 @@ struct GroupRow {
   std::string source_file;
   int source_line = 0;    // the line the row or record begins on
   int source_record = 0;  // its number among the file's rows or records
-  std::vector<std::string> fields;  // GroupColumns() order, UTF-8
+  std::vector<std::string> fields;  // ResultsColumns() order, UTF-8
   std::vector<std::string> notes;   // what is wrong with it, though it is kept
 
   const std::string& Field(const std::string& name) const { return fields[ColumnIndex(name)]; }

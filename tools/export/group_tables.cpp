@@ -55,7 +55,7 @@ Cell NumberCell(double value, const std::string& text) { return {Cell::Kind::Num
 
 const std::vector<std::string>& SubjectHeader() {
   static const std::vector<std::string> header = [] {
-    std::vector<std::string> columns = GroupColumns();
+    std::vector<std::string> columns = ResultsColumns();
     for (const char* extra : {"source_file", "source_line", "source_record", "note"}) columns.push_back(extra);
     return columns;
   }();
@@ -67,7 +67,7 @@ CellRow SubjectCells(const GroupRow& row, const std::string& name) {
   cells.reserve(SubjectHeader().size());
   static const std::vector<ColumnKind> kinds = [] {
     std::vector<ColumnKind> all;
-    for (const std::string& column : GroupColumns()) all.push_back(KindOfColumn(column));
+    for (const std::string& column : ResultsColumns()) all.push_back(KindOfColumn(column));
     return all;
   }();
   static const std::size_t name_column = ColumnIndex("name");

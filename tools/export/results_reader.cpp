@@ -3,13 +3,13 @@
 #include <map>
 
 #include "model/run_state.h"
+#include "platform/wall_clock.h"
 #include "scoring/tally.h"
 
 namespace veld {
 
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::size_t kRunIdDigits = 32;
 
 bool IsRunId(const std::string& text) {
@@ -18,26 +18,6 @@ bool IsRunId(const std::string& text) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   }
   return true;
-}
-
-bool IsDigits(std::string_view text, std::size_t count) {
-  if (text.size() != count) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
-// 2026-12-23T16:10:05+03:00 (or Z for UTC).
-bool IsIsoTime(const std::string& text) {
-  const std::string_view t = text;
-  if (t.size() != 20 && t.size() != 25) return false;
-  const bool shape = IsDigits(t.substr(0, 4), 4) && t[4] == '-' && IsDigits(t.substr(5, 2), 2) && t[7] == '-' &&
-                     IsDigits(t.substr(8, 2), 2) && t[10] == 'T' && IsDigits(t.substr(11, 2), 2) && t[13] == ':' &&
-                     IsDigits(t.substr(14, 2), 2) && t[16] == ':' && IsDigits(t.substr(17, 2), 2);
-  if (!shape) return false;
-  if (t.size() == 20) return t[19] == 'Z';
-  return (t[19] == '+' || t[19] == '-') && IsDigits(t.substr(20, 2), 2) && t[22] == ':' && IsDigits(t.substr(23, 2), 2);
 }
 
 std::string ColumnError(const std::string& column, const std::string& value, const std::string& what) {
@@ -57,7 +37,7 @@ ResultsFileReader::ResultsFileReader(std::istream& in, std::string file_name)
     : records_(in, ';'), file_name_(std::move(file_name)) {}
 
 bool ResultsFileReader::ReadHeader(std::string& error) {
-  CsvRecord header;
+  CsvInputRecord header;
   if (!records_.Next(header) || !header.error.empty()) {
     error = "нет строки заголовка results.csv";
     return false;
@@ -67,7 +47,7 @@ bool ResultsFileReader::ReadHeader(std::string& error) {
   for (std::size_t i = 0; i < header.fields.size(); ++i) position.emplace(header.fields[i], i);
   std::vector<std::string> missing;
   column_of_field_.clear();
-  for (const std::string& column : GroupColumns()) {
+  for (const std::string& column : ResultsColumns()) {
     const auto found = position.find(column);
     if (found == position.end()) {
       missing.push_back(column);
@@ -85,12 +65,12 @@ bool ResultsFileReader::ReadHeader(std::string& error) {
 }
 
 bool ResultsFileReader::Next(GroupRow& row, std::string& error) {
-  CsvRecord record;
+  CsvInputRecord record;
   error.clear();
   for (;;) {
     if (!records_.Next(record)) return false;
     // A blank line carries nothing; spreadsheets leave them at the end.
-    if (record.error.empty() && record.fields.size() == 1 && record.fields[0].empty()) continue;
+    if (record.error.empty() && record.fields.empty()) continue;
     break;
   }
   row = GroupRow{};
@@ -124,7 +104,7 @@ std::string ResultsRowError(const GroupRow& row) {
   const bool complete = status == "complete";
   for (const char* column : {"started", "finished"}) {
     const std::string& value = row.Field(column);
-    if (!value.empty() && !IsIsoTime(value)) return ColumnError(column, value, "не время вида 2026-12-23T16:10:05+03:00");
+    if (!value.empty() && !ParseIso8601(value)) return ColumnError(column, value, "не время вида 2026-12-23T16:10:05+03:00");
   }
   const std::string& protocol = row.Field("protocol");
   if (protocol.size() > static_cast<std::size_t>(kPictureCount)) {

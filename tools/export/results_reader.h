@@ -23,7 +23,7 @@ class ResultsFileReader {
  private:
   CsvRecordReader records_;
   std::string file_name_;
-  std::vector<std::size_t> column_of_field_;  // for each GroupColumns() entry, its field in the file
+  std::vector<std::size_t> column_of_field_;  // for each ResultsColumns() entry, its field in the file
   std::size_t field_count_ = 0;
   int rows_ = 0;
 };

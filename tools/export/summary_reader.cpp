@@ -16,7 +16,7 @@ const std::string& NameLabel() {
 }
 
 // The labels of the sums line and of the counts line, each followed by a
-// number; the order of GroupColumns()' sums and counts.
+// number; the order of ResultsColumns()' sums and counts.
 const std::array<std::string, 6>& SumLabels() {
   static const std::array<std::string, 6> labels = {Cp866("Линия Е= "), Cp866("  Линия И= "), Cp866("  Линия М= "),
                                                     Cp866("  Тип OD= "), Cp866("  Тип ED= "), Cp866("  Тип NP= ")};
@@ -88,7 +88,7 @@ bool SummaryFileReader::Next(GroupRow& row, std::string& error) {
   row.source_file = file_name_;
   row.source_line = line_;
   row.source_record = ++records_;
-  row.fields.assign(GroupColumns().size(), "");
+  row.fields.assign(ResultsColumns().size(), "");
 
   // After a fault, reading goes on at the next line that opens a record.
   const auto fail = [&](const std::string& why) {

@@ -28,8 +28,4 @@ std::unique_ptr<TablesWriter> OpenWorkbook(const std::string& path, bool replace
 // without byte-order mark, ',', '.' decimals, LF.
 std::unique_ptr<TablesWriter> OpenCsvTables(const std::string& directory, bool replace);
 
-// One CSV line: fields quoted where they hold the separator, a quote, CR or
-// LF (quotes doubled), then `line_end`.
-std::string CsvLine(const std::vector<std::string>& fields, char separator, const char* line_end);
-
 }  // namespace veld

@@ -10,8 +10,8 @@ using namespace veld;
 namespace {
 
 constexpr const char* kHelp =
-    "veldoransk-score [--summary ФАЙЛ] [--library ФАЙЛ] [--out-dir КАТАЛОГ] [--check] [ПРОТОКОЛЫ]\n"
-    "veldoransk-score --rescore results.csv [--summary ФАЙЛ] [--library ФАЙЛ] [--out-dir КАТАЛОГ] [--check]\n"
+    "veldoransk-score [--summary ФАЙЛ] [--results ФАЙЛ] [--library ФАЙЛ] [--out-dir КАТАЛОГ] [--check] [ПРОТОКОЛЫ]\n"
+    "veldoransk-score --rescore results.csv --results ДРУГОЙ.csv [--summary ФАЙЛ] [--out-dir КАТАЛОГ] [--check]\n"
     "\n"
     "Подсчитывает бумажные протоколы той же программой подсчёта, что и тест. Протоколы\n"
     "читаются из файла (UTF-8) или со стандартного ввода, по испытуемому в строке, поля\n"
@@ -19,14 +19,16 @@ constexpr const char* kHelp =
     "ответа — одним словом из кодов программы (tEesIiwMm…) или 24 факторами через пробел\n"
     "(E' E e I' I i M' M m; можно русскими Е И М и со штрихом ′ или \"), или по полю на\n"
     "ответ. Пустые строки и строки с # пропускаются.\n"
-    "Для каждого протокола запись дописывается в svod.doc (или --summary ФАЙЛ) точно как\n"
-    "в программе, а отчёт пишется точно как в программе: report.doc для одного\n"
-    "протокола; с --out-dir — по отчёту .doc на протокол с безопасным именем\n"
-    "(номер строки и фамилия), никогда не заменяя существующий файл.\n"
+    "Для каждого протокола точно как в программе дописываются запись в svod.doc (или\n"
+    "--summary ФАЙЛ) и строка в results.csv (или --results ФАЙЛ; статус complete, без\n"
+    "времён ответов и без items_sha256) и пишется отчёт: report.doc для одного протокола;\n"
+    "с --out-dir — по отчёту .doc на протокол с безопасным именем (номер строки и\n"
+    "фамилия), никогда не заменяя существующий файл.\n"
     "Ошибочная строка (не то число полей или ответов, неизвестный код, текст, которого нет\n"
     "в CP866) называется с номером строки, и для неё ничего не пишется; остальные идут.\n"
     "С --rescore протоколы берутся из строк results.csv, и пересчёт сверяется с числами в\n"
-    "файле. --check только проверяет, ничего не записывая.\n"
+    "файле; новые строки (те же run_id, subject, время и ответы, числа — заново) идут в\n"
+    "другую таблицу --results. --check только проверяет, ничего не записывая.\n"
     "  --library ФАЙЛ  библиотека абзацев (по умолчанию interpre.doc)\n"
     "Код выхода: 0 — всё подсчитано; 1 — были ошибочные строки (или пересчёт разошёлся\n"
     "с файлом); 2 — работа не начата; номер ошибки ввода-вывода, если файл не записался.\n"
@@ -37,11 +39,13 @@ constexpr const char* kHelp =
     "from FILE or standard input), fields separated by ';' or a tab: name, year of birth,\n"
     "education, sex, date, then the 24 answers as one word of the program's codes or as\n"
     "24 factor names separated by blanks. Each protocol's record is appended to svod.doc\n"
-    "(or --summary FILE) and its report written exactly as the program does: report.doc\n"
-    "for one protocol; with --out-dir DIR one .doc report per protocol with a safe name,\n"
-    "never replacing a file. A bad line is reported with its number and nothing is\n"
-    "written for it. --rescore FILE takes the protocols from a results.csv and compares\n"
-    "the stored scores; --check validates without writing.\n"
+    "(or --summary FILE), its row to results.csv (or --results FILE; status complete, no\n"
+    "response times, no items_sha256) and its report written, exactly as the program\n"
+    "does: report.doc for one protocol; with --out-dir DIR one .doc report per protocol\n"
+    "with a safe name, never replacing a file. A bad line is reported with its number\n"
+    "and nothing is written for it. --rescore FILE takes the protocols from a results.csv,\n"
+    "compares the stored scores and writes the new rows to another --results table;\n"
+    "--check validates without writing.\n"
     "Exit code: 0 all scored; 1 some line failed or a re-scored row differs; 2 nothing\n"
     "started; an I/O error number when a file could not be written.\n"
     "Example: echo 'Ivanov;1980;higher;m;23.12.26;tEesIiwMmtEesIiwMmtEesIi' | veldoransk-score\n";
@@ -65,8 +69,10 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::cout << kHelp;
       return 0;
-    } else if (arg == "--summary" || arg == "--library" || arg == "--out-dir" || arg == "--rescore") {
+    } else if (arg == "--summary" || arg == "--results" || arg == "--library" || arg == "--out-dir" ||
+               arg == "--rescore") {
       std::string& target = arg == "--summary"   ? options.summary
+                            : arg == "--results" ? options.results
                             : arg == "--library" ? options.library
                             : arg == "--out-dir" ? options.out_dir
                                                  : options.rescore;

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "output/report.h"
+#include "output/results_file.h"
 #include "output/summary.h"
 #include "platform/cp866.h"
 #include "platform/exit.h"
 #include "platform/files.h"
+#include "platform/run_id.h"
+#include "platform/wall_clock.h"
 #include "protocol_line.h"
 #include "report_names.h"
 #include "results_reader.h"
@@ -102,6 +105,39 @@ RunState Scored(const PaperProtocol& paper) {
   return state;
 }
 
+// The results.csv row of a scored protocol. A paper protocol has no start,
+// no response times and no item files; a re-scored row keeps the subject's
+// identity, times and item digest, and gets the scores anew.
+SubjectResult ResultOf(const Protocol& protocol, const RunState& state, const std::string& run_id, unsigned number) {
+  SubjectResult result;
+  result.run_id = run_id;
+  result.subject_number = number;
+  result.complete = true;
+  result.finished = clk_wall_time();
+  result.questionnaire = state.Subject;
+  result.protocol = protocol.paper.codes;
+  result.response_times_ms.assign(static_cast<std::size_t>(kPictureCount), std::nullopt);
+  result.counts = state.Counts;
+  result.totals = state.Totals;
+  result.accusation_pct = state.AccusationSensitivity;
+  result.gcr_pct = state.GroupConformity;
+  result.independence_index = state.IndependenceIndex;
+  result.program_version = std::string(ProgramVersion());
+  if (const GroupRow* stored = protocol.stored) {
+    result.run_id = stored->Field("run_id");
+    result.subject_number = static_cast<unsigned>(*ParseWholeNumber(stored->Field("subject")));
+    result.started = ParseIso8601(stored->Field("started"));
+    if (const auto finished = ParseIso8601(stored->Field("finished"))) result.finished = *finished;
+    for (int k = 1; k <= kPictureCount; ++k) {
+      if (const auto ms = ParseWholeNumber(stored->Field(RtColumn(k)))) {
+        result.response_times_ms[static_cast<std::size_t>(k - 1)] = static_cast<std::uint32_t>(*ms);
+      }
+    }
+    result.items_sha256 = stored->Field("items_sha256");
+  }
+  return result;
+}
+
 // What the program's scoring gives and the re-scored row does not hold.
 std::string Differences(const RunState& state, const GroupRow& stored) {
   std::string differences;
@@ -158,7 +194,7 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
     ReadPaper(file, options.input, input, err);
   }
 
-  std::string summary, library;
+  std::string summary, results, library;
   if (!options.check) {
     if (input.protocols.size() > 1 && options.out_dir.empty()) {
       err << "veldoransk-score: протоколов " << input.protocols.size()
@@ -167,12 +203,29 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
     }
     // The library must be there before anything is written, or svod.doc
     // would get records whose reports never come.
-    if (!FileName(options.summary, summary, err) || !FileName(options.library, library, err)) return 2;
+    if (!FileName(options.summary, summary, err) || !FileName(options.results, results, err) ||
+        !FileName(options.library, library, err)) {
+      return 2;
+    }
+    std::error_code same;
+    if (!options.rescore.empty() && std::filesystem::equivalent(options.rescore, options.results, same)) {
+      err << "veldoransk-score: пересчёт " << options.rescore
+          << " дописал бы строки в ту же таблицу: укажите другую --results ФАЙЛ; ничего не записано\n";
+      return 2;
+    }
     TextFile probe;
     TextAssign(probe, library);
     if (TextProbeReset(probe) != kIoOk) {
       err << "veldoransk-score: библиотека " << options.library << " не читается; ничего не записано\n";
       return 2;
+    }
+    // A results table that is not this program's ends the run before
+    // anything is written, as it does in the program.
+    try {
+      CheckResultsFile(results);
+    } catch (const ProgramExit& exit) {
+      err << "veldoransk-score: ничего не записано\n";
+      return exit.code;
     }
     if (!options.out_dir.empty()) {
       std::error_code error;
@@ -186,6 +239,7 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
 
   int differing = 0;
   int written = 0;
+  const std::string run_id = clk_run_id();  // one per run of the tool, as per start of the program
   for (const Protocol& protocol : input.protocols) {
     const RunState state = Scored(protocol.paper);
     if (protocol.stored) {
@@ -211,6 +265,7 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
         TextClose(reserved);
       }
       WriteSummary(state, summary);
+      AppendResultsRow(results, ResultOf(protocol, state, run_id, static_cast<unsigned>(written + 1)));
       WriteReport(state, report, library);
     } catch (const ProgramExit& exit) {
       err << protocol.where << ": запись прервана; записано протоколов: " << written << "\n";

@@ -1,7 +1,7 @@
 #pragma once
 // veldoransk-score: scores paper protocols (or re-scores the rows of a
 // results.csv) with the program's own scoring, and writes the summary
-// record and the report exactly as the program does.
+// record, the results.csv row and the report exactly as the program does.
 #include <iosfwd>
 #include <string>
 
@@ -11,6 +11,7 @@ struct ScoreOptions {
   std::string input;                     // protocols file; empty or "-": standard input
   std::string rescore;                   // --rescore: a results.csv instead
   std::string summary = "svod.doc";      // --summary
+  std::string results = "results.csv";   // --results
   std::string library = "interpre.doc";  // --library
   std::string out_dir;                   // --out-dir: one report per protocol
   bool check = false;                    // --check: validate, write nothing
