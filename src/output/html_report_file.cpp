@@ -13,6 +13,10 @@ constexpr int kMaxSuffix = 9999;
 }  // namespace
 
 std::string WriteHtmlReport(const HtmlReport& report, const std::string& directory) {
+  return WriteHtmlReport(report, directory, ReportFileStem(report.started, report.name));
+}
+
+std::string WriteHtmlReport(const HtmlReport& report, const std::string& directory, const std::string& file_stem) {
   // The fatal check names files in the program's own code page.
   if (const int error = MakeDirectory(directory)) FatalIoError(error, Cp866(directory));
   std::string temp_path;
@@ -21,7 +25,7 @@ std::string WriteHtmlReport(const HtmlReport& report, const std::string& directo
   }
   // The finished file takes the first free name in one step, so two
   // programs writing into one folder never take the same one.
-  const std::string stem = directory + "/" + ReportFileStem(report.started, report.name);
+  const std::string stem = directory + "/" + file_stem;
   for (int suffix = 1; suffix <= kMaxSuffix; ++suffix) {
     const std::string path = stem + (suffix == 1 ? "" : "-" + std::to_string(suffix)) + ".html";
     bool name_taken = false;

@@ -15,5 +15,8 @@ inline constexpr const char* kReportsDirectory = "reports";
 // Returns the path written (UTF-8); a failure ends the program through the
 // fatal I/O check.
 std::string WriteHtmlReport(const HtmlReport& report, const std::string& directory = kReportsDirectory);
+// The same under <directory>/<stem>.html (or <stem>-2.html, …), for a tool
+// that names its reports itself.
+std::string WriteHtmlReport(const HtmlReport& report, const std::string& directory, const std::string& stem);
 
 }  // namespace veld

@@ -184,7 +184,18 @@ TEST(ScoreTool, BadLinesAreReportedAndTheOthersWrittenWithTheirOwnReports) {
   EXPECT_EQ(ReadFile(dir / "reports" / "0001_Иванов.doc"), "kept") << "an existing report is never replaced";
   const std::string first = ReadFile(dir / "reports" / "0001_Иванов-2.doc");
   EXPECT_NE(first.find(Cp866(" Фамилия      : Иванов\r\n")), std::string::npos);
-  EXPECT_TRUE(fs::exists(dir / "reports" / "0005_etc_passwd.doc")) << "a name never leaves the directory";
+  EXPECT_NE(ReadFile(dir / "reports" / "0001_Иванов-2.html").find("Иванов"), std::string::npos)
+      << "the HTML report beside it, under the same name";
+  // A name never leads out of the directory.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir / "reports")) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 5u);
+  const auto ends_with = [](const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+  };
+  EXPECT_TRUE(names[3].rfind("0005_", 0) == 0 && ends_with(names[3], "etc_passwd.doc")) << names[3];
+  EXPECT_TRUE(names[4].rfind("0005_", 0) == 0 && ends_with(names[4], "etc_passwd.html")) << names[4];
   const std::string summary = ReadFile(dir / "svod.doc");
   EXPECT_NE(summary.find(Cp866(" Фамилия      : Иванов\r\n")), std::string::npos);
   EXPECT_EQ(summary.find(Cp866("Петров")), std::string::npos) << "nothing is written for a bad line";

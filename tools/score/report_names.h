@@ -6,13 +6,12 @@
 
 namespace veld {
 
-// "0007_Иванов_И_И": the protocol's line number and the subject's name with
-// everything but letters, digits and '-' turned to '_' (at most 40 letters);
-// "0007_испытуемый" for a name with nothing left.
+// "0007_Иванов_И_И_": the protocol's line number and the subject's name made
+// safe as the HTML report's file names are (SafeSubjectName).
 std::string ReportStem(int line_number, std::string_view name_utf8);
 
-// The first of DIR/STEM.doc, DIR/STEM-2.doc, … for which neither the .doc
-// nor the .html of that name exists.
+// The first of STEM, STEM-2, … for which neither DIR/….doc nor DIR/….html
+// exists.
 std::string FreeReportStem(const std::string& directory, const std::string& stem);
 
 }  // namespace veld

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <vector>
 
+#include "output/html_report_data.h"
+#include "output/html_report_file.h"
 #include "output/report.h"
 #include "output/results_file.h"
 #include "output/summary.h"
@@ -138,6 +140,22 @@ SubjectResult ResultOf(const Protocol& protocol, const RunState& state, const st
   return result;
 }
 
+// The HTML report of a scored protocol: what the results.csv row says of the
+// subject, the paragraphs WriteReport copied; no item texts, which paper
+// does not tell.
+HtmlReport HtmlReportOf(const RunState& scored, const SubjectResult& row, const CopiedParagraphs& paragraphs) {
+  RunState state = scored;
+  state.RunId = row.run_id;
+  state.SubjectNumber = row.subject_number;
+  state.SubjectFinished = row.finished;
+  for (std::size_t k = 1; k <= static_cast<std::size_t>(kPictureCount); ++k) {
+    state.ResponseTimesMs[k] = row.response_times_ms[k - 1];
+  }
+  HtmlReport report = HtmlReportFromRun(state, paragraphs);
+  report.started = row.started ? FormatIso8601(*row.started) : "";
+  return report;
+}
+
 // What the program's scoring gives and the re-scored row does not hold.
 std::string Differences(const RunState& state, const GroupRow& stored) {
   std::string differences;
@@ -251,10 +269,10 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
     }
     if (options.check) continue;
     std::string report = kReportFileName;
+    std::string stem;
     if (!options.out_dir.empty()) {
-      const std::string stem =
-          FreeReportStem(options.out_dir, ReportStem(protocol.line, Utf8FromCp866(protocol.paper.subject.Name)));
-      if (!FileName(stem + ".doc", report, err)) return 2;
+      stem = FreeReportStem(options.out_dir, ReportStem(protocol.line, Utf8FromCp866(protocol.paper.subject.Name)));
+      if (!FileName((std::filesystem::path(options.out_dir) / (stem + ".doc")).string(), report, err)) return 2;
     }
     try {
       if (!options.out_dir.empty()) {
@@ -265,8 +283,10 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
         TextClose(reserved);
       }
       WriteSummary(state, summary);
-      AppendResultsRow(results, ResultOf(protocol, state, run_id, static_cast<unsigned>(written + 1)));
-      WriteReport(state, report, library);
+      const SubjectResult row = ResultOf(protocol, state, run_id, static_cast<unsigned>(written + 1));
+      AppendResultsRow(results, row);
+      const CopiedParagraphs paragraphs = WriteReport(state, report, library);
+      if (!options.out_dir.empty()) WriteHtmlReport(HtmlReportOf(state, row, paragraphs), options.out_dir, stem);
     } catch (const ProgramExit& exit) {
       err << protocol.where << ": запись прервана; записано протоколов: " << written << "\n";
       return exit.code;
