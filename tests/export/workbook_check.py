@@ -1,6 +1,6 @@
-"""veldoransk-export end to end: two PCs' files (one subject collected on
-both, one interrupted, a malformed row, a legacy svod.doc written by the
-program itself) into a workbook, read back with openpyxl; the plain CSV
+"""veldoransk-export end to end: two PCs' files (the program's own
+results.csv and svod.doc, one subject collected on both PCs, one
+interrupted, a malformed row, a legacy svod.doc) into a workbook, read back with openpyxl; the plain CSV
 tables with Python's csv module; --no-names with its key; --strict; and an
 existing output that is left alone.
 
@@ -78,23 +78,32 @@ def run(args, cwd):
     return subprocess.run([EXPORT] + args, cwd=cwd, capture_output=True, text=True)
 
 
-def legacy_svod(directory, name, positions):
-    """svod.doc as the program writes it: one subject through the replay."""
+def program_run(directory, name, positions, run_id=None, keep_results=True):
+    """The program's own files for one subject through the replay: svod.doc
+    and results.csv (an interrupted subject, Esc after fewer than 24
+    answers, adds only its row). Each answer is given after 1 s."""
     for entry in os.listdir(DATASET):
         shutil.copy(os.path.join(DATASET, entry), directory)
-    script = "key Space\nkey Enter\ntype %s\nkey Enter\n" % name
-    script += "key Enter\n" * 4
+    script = "key Space\nkey Enter\ntype %s\nkey Enter\ntype 1980\nkey Enter\n" % name
+    script += "key Enter\n" * 3
     for position in positions:
-        script += "key Down\n" * (position - 1) + "key Enter\n"
-    script += "key n\n"
+        script += "key Down\n" * (position - 1) + "wait 1000\nkey Enter\n"
+    script += "key n\n" if len(positions) == 24 else "key Esc\n"
     with open(os.path.join(directory, "script.txt"), "w", encoding="utf-8") as f:
         f.write(script)
-    done = subprocess.run([REPLAY, "script.txt"], cwd=directory, capture_output=True, text=True)
-    check(done.returncode == 0, "the replay ends with 0: " + done.stderr)
-    for entry in os.listdir(DATASET):
-        os.remove(os.path.join(directory, entry))
-    os.remove(os.path.join(directory, "script.txt"))
-    os.remove(os.path.join(directory, "report.doc"))
+    arguments = [REPLAY, "--start-time", "2026-12-23T10:00:00+03:00"]
+    if run_id:
+        arguments += ["--run-id", run_id]
+    done = subprocess.run(arguments + ["script.txt"], cwd=directory, capture_output=True, text=True)
+    check(done.returncode == (0 if len(positions) == 24 else 1), "the replay's exit code: " + done.stderr)
+    for entry in os.listdir(DATASET) + ["script.txt", "report.doc", "reports"]:
+        path = os.path.join(directory, entry)
+        if os.path.isdir(path):
+            shutil.rmtree(path)
+        elif os.path.exists(path):
+            os.remove(path)
+    if not keep_results:
+        os.remove(os.path.join(directory, "results.csv"))
 
 
 work = tempfile.mkdtemp()
@@ -103,21 +112,28 @@ try:
     for d in (pc1, pc2, old):
         os.mkdir(d)
     run1, run2 = "a" * 32, "0123456789abcdef" * 2
-    ivanov = results_row(run1, 1, "Иванов; \"И.\"", "tEesIiwMm" * 2 + "tEesIi", [1000 + k for k in range(24)])
-    interrupted = results_row(run1, 2, "Петров", "EEEEEE", [500] * 6)
+    ivanov_protocol = "tEesIiwMm" * 2 + "tEesIi"
+    # The first PC: a subject who answers, one who stops at item 7.
+    program_run(pc1, "Иванов; \"И.\"", [CODES.index(c) + 1 for c in ivanov_protocol], run1)
+    program_run(pc1, "Петров", [2] * 6, "b" * 32)
+    with open(os.path.join(pc1, "results.csv"), encoding="utf-8-sig", newline="") as f:
+        pc1_rows = list(csv.reader(f, delimiter=";"))
+    check(len(pc1_rows) == 3, "the program wrote two rows")
+    # The second PC's table holds the first subject again (the file was
+    # copied), a subject whose sums were edited, and a row cut short.
     sidorova = results_row(run2, 1, "Сидорова", "E" * 24, [700] * 24, sums_override=[24, 0, 0, 0, 24, 1])
-    write_results(os.path.join(pc1, "results.csv"), [ivanov, interrupted])
-    # The same subject again on the second PC (the file was copied), and a
-    # row cut short.
-    write_results(os.path.join(pc2, "results.csv"), [ivanov, sidorova], "cut;short\r\n")
-    legacy_svod(old, "Старова", [1] * 24)  # 24 times E′
+    write_results(os.path.join(pc2, "results.csv"), [pc1_rows[1], sidorova], "cut;short\r\n")
+    # A legacy summary from before results.csv.
+    program_run(old, "Старова", [1] * 24, keep_results=False)
 
     book = os.path.join(work, "group.xlsx")
-    done = run(["-o", book, "pc1/results.csv", "pc2/results.csv", "old/svod.doc"], work)
+    done = run(["-o", book, "pc1/results.csv", "pc2/results.csv", "pc1/svod.doc", "old/svod.doc"], work)
     check(done.returncode == 0, "export ends with 0: " + done.stderr)
     check("pc2/results.csv:4:" in done.stderr, "the malformed row is named with file and line: " + done.stderr)
     check("pc2/results.csv:3: суммы не сходятся" in done.stderr, "the row with wrong sums is flagged: " + done.stderr)
     check("Повторов пропущено: 1" in done.stdout, "the duplicate is counted: " + done.stdout)
+    check("что есть и в results.csv рядом: 1" in done.stdout,
+          "the first PC's svod.doc record is its results.csv row again: " + done.stdout)
     check("Ошибочных строк пропущено: 1" in done.stdout, "the malformed row is counted: " + done.stdout)
 
     wb = openpyxl.load_workbook(book)
@@ -133,11 +149,14 @@ try:
     names = [r[col["name"]] for r in rows[1:]]
     check(names == ["Иванов; \"И.\"", "Петров", "Сидорова", "Старова"], "one row per subject: %s" % names)
     first = rows[1]
-    check(first[col["subject"]] == 1 and first[col["E'"]] == 3 and first[col["rt24"]] == 1023,
+    check(first[col["subject"]] == 1 and first[col["E'"]] == 3 and 1000 <= first[col["rt24"]] < 1100,
           "numbers are numbers")
-    check(first[col["accusation_pct"]] == 37.5 and abs(first[col["gcr_pct"]] - 35.714) < 1e-9,
-          "decimal commas become numbers")
-    check(first[col["started"]] == datetime.datetime(2026, 12, 23, 10, 0, 0), "times are date-times")
+    check(first[col["accusation_pct"]] == 25 and first[col["independence"]] == 1,
+          "decimal commas become numbers: %s %s" % (first[col["accusation_pct"]], first[col["independence"]]))
+    started = first[col["started"]]
+    check(isinstance(started, datetime.datetime) and
+          datetime.datetime(2026, 12, 23, 10, 0) <= started < datetime.datetime(2026, 12, 23, 10, 10),
+          "times are date-times, the PC's local time: %s" % started)
     check(first[col["birth_year"]] == 1980, "a year of digits is a number")
     check(first[col["source_file"]] == "pc1/results.csv" and first[col["source_line"]] == 2, "source of a row")
     check(rows[3][col["note"]] == "суммы не сходятся с числами ответов", "the flag stands in the row")
@@ -150,8 +169,9 @@ try:
     answers = list(wb["Ответы"].iter_rows(values_only=True))
     check(list(answers[0]) == ["run_id", "subject", "name", "item", "factor", "rt_ms"], "answers header")
     check(len(answers) == 1 + 24 + 6 + 24, "a row per answered item: %d" % len(answers))
-    check(answers[1] == (run1, 1, "Иванов; \"И.\"", 1, "E'", 1000), "first answer: %s" % (answers[1],))
-    check(answers[30] == (run1, 2, "Петров", 6, "E", 500), "the interrupted subject's last answer")
+    check(answers[1][:5] == (run1, 1, "Иванов; \"И.\"", 1, "E'") and 1000 <= answers[1][5] < 1100,
+          "first answer: %s" % (answers[1],))
+    check(answers[30][:5] == ("b" * 32, 1, "Петров", 6, "E"), "the interrupted subject's last answer: %s" % (answers[30],))
 
     profile = list(wb["Профиль группы"].iter_rows(values_only=True))
     complete_counts = [scores("tEesIiwMm" * 2 + "tEesIi")[0], scores("E" * 24)[0], [24, 0, 0, 0, 0, 0, 0, 0, 0]]
@@ -180,8 +200,8 @@ try:
     check(not raw.startswith(b"\xef\xbb\xbf") and b"\r\n" not in raw, "UTF-8 without BOM, LF")
     table = list(csv.DictReader(raw.decode("utf-8").splitlines()))
     check([r["name"] for r in table] == names, "the same subjects in subjects.csv")
-    check(table[0]["gcr_pct"] == "35.714" and table[0]["started"] == "2026-12-23T10:00:00+03:00",
-          "decimal points, times as read")
+    check(table[2]["gcr_pct"] == "35.714" and table[0]["started"].startswith("2026-12-23T10:0"),
+          "decimal points, times as read: %s %s" % (table[2]["gcr_pct"], table[0]["started"]))
     with open(os.path.join(work, "tables", "answers.csv"), encoding="utf-8") as f:
         check(len(list(csv.reader(f))) == len(answers), "answers.csv holds the answer rows")
 
