@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dataset_check.h"
+#include "output/results_table.h"
 #include "platform/cp866.h"
 #include "platform/image_buffer.h"
 #include "support/replay_harness.h"
@@ -221,6 +222,11 @@ const Case kCases[] = {
        set.SetBytes("svod.doc", "record\r\n\x1Amore records\r\n");
        return std::vector<Expected>{{"svod.doc", 0, Effect::Stops, "пропадут"}};
      }},
+    {"results.csv that is not the program's table",
+     [](const DataSet& set) {
+       set.SetBytes("results.csv", "name;score\r\nIvanov;3\r\n");
+       return std::vector<Expected>{{"results.csv", 1, Effect::Stops, "ошибкой 5"}};
+     }},
     {"svod.doc that is a directory",
      [](const DataSet& set) {
        fs::create_directory(set.path() / "svod.doc");
@@ -234,6 +240,7 @@ TEST(DatasetCheck, ShippedSetIsSound) {
   DataSet set;
   // A summary ending in its text end mark is what the program itself leaves.
   set.SetBytes("svod.doc", "record\r\n\x1A");
+  set.SetBytes("results.csv", ResultsHeaderLine());
   const Findings findings = CheckDataSet(set.path().string());
   EXPECT_TRUE(findings.empty()) << Describe(findings);
 }

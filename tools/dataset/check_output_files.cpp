@@ -1,10 +1,12 @@
-// svod.doc, report.doc and the directory itself: whether the program can
-// write what a subject's test gives, after the subject has done it.
+// svod.doc, results.csv, report.doc and the directory itself: whether the
+// program can write what a subject's test gives.
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "dataset_check.h"
+#include "output/results_file.h"
+#include "output/results_table.h"
 #include "platform/files.h"
 
 namespace veld {
@@ -41,6 +43,29 @@ void CheckSummary(Findings& findings) {
   }
 }
 
+// results.csv: the program refuses a table that is not its own before the
+// subject starts; better said now than in front of the subject.
+void CheckResultsTable(Findings& findings) {
+  std::error_code error;
+  if (!std::filesystem::exists(kResultsFileName, error)) return;
+  TextFile file;
+  TextAssign(file, kResultsFileName);
+  const int result = TextProbeReset(file);
+  if (result != kIoOk || !Writable(kResultsFileName)) {
+    findings.push_back({kResultsFileName, 0, Effect::Stops,
+                        std::string("таблица результатов есть, но ") +
+                            (result != kIoOk ? "не читается" : "закрыта для записи") +
+                            ": программа остановится с ошибкой, не начав испытуемого"});
+    return;
+  }
+  const std::string head = file.text.substr(0, ResultsHeaderLine().size());
+  if (ClassifyResultsStart(head) == ResultsFileStart::Foreign) {
+    findings.push_back({kResultsFileName, 1, Effect::Stops,
+                        "первая строка не заголовок таблицы этой программы: программа не станет дописывать в "
+                        "чужой файл и остановится с ошибкой 5, не начав испытуемого; переименуйте его"});
+  }
+}
+
 }  // namespace
 
 void CheckOutputFiles(Findings& findings) {
@@ -51,6 +76,7 @@ void CheckOutputFiles(Findings& findings) {
     return;
   }
   CheckSummary(findings);
+  CheckResultsTable(findings);
   std::error_code error;
   if (std::filesystem::exists(kReportFile, error) &&
       (!Writable(kReportFile) || std::filesystem::is_directory(kReportFile, error))) {
