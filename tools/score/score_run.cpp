@@ -107,53 +107,34 @@ RunState Scored(const PaperProtocol& paper) {
   return state;
 }
 
-// The results.csv row of a scored protocol. A paper protocol has no start,
-// no response times and no item files; a re-scored row keeps the subject's
-// identity, times and item digest, and gets the scores anew.
-SubjectResult ResultOf(const Protocol& protocol, const RunState& state, const std::string& run_id, unsigned number) {
-  SubjectResult result;
-  result.run_id = run_id;
-  result.subject_number = number;
-  result.complete = true;
-  result.finished = clk_wall_time();
-  result.questionnaire = state.Subject;
-  result.protocol = protocol.paper.codes;
-  result.response_times_ms.assign(static_cast<std::size_t>(kPictureCount), std::nullopt);
-  result.counts = state.Counts;
-  result.totals = state.Totals;
-  result.accusation_pct = state.AccusationSensitivity;
-  result.gcr_pct = state.GroupConformity;
-  result.independence_index = state.IndependenceIndex;
-  result.program_version = std::string(ProgramVersion());
+// The run's state at the end of a scored protocol, as the program holds it
+// when it writes the subject's row and reports. A paper protocol has no
+// start, no response times and no item files; a re-scored row keeps the
+// subject's identity, times and item digest.
+RunState EndOfSubject(const Protocol& protocol, const std::string& run_id, std::uint32_t number) {
+  RunState state = Scored(protocol.paper);
+  state.RunId = run_id;
+  state.SubjectNumber = number;
+  state.AnsweredItems = static_cast<std::uint8_t>(kPictureCount);
+  state.SubjectFinished = clk_wall_time();
   if (const GroupRow* stored = protocol.stored) {
-    result.run_id = stored->Field("run_id");
-    result.subject_number = static_cast<unsigned>(*ParseWholeNumber(stored->Field("subject")));
-    result.started = ParseIso8601(stored->Field("started"));
-    if (const auto finished = ParseIso8601(stored->Field("finished"))) result.finished = *finished;
+    state.RunId = stored->Field("run_id");
+    state.SubjectNumber = static_cast<std::uint32_t>(*ParseWholeNumber(stored->Field("subject")));
+    if (const auto started = ParseIso8601(stored->Field("started"))) state.SubjectStarted = *started;
+    if (const auto finished = ParseIso8601(stored->Field("finished"))) state.SubjectFinished = *finished;
     for (int k = 1; k <= kPictureCount; ++k) {
       if (const auto ms = ParseWholeNumber(stored->Field(RtColumn(k)))) {
-        result.response_times_ms[static_cast<std::size_t>(k - 1)] = static_cast<std::uint32_t>(*ms);
+        state.ResponseTimesMs[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(*ms);
       }
     }
-    result.items_sha256 = stored->Field("items_sha256");
+    state.ItemsDigest = stored->Field("items_sha256");
   }
-  return result;
+  return state;
 }
 
-// The HTML report of a scored protocol: what the results.csv row says of the
-// subject, the paragraphs WriteReport copied; no item texts, which paper
-// does not tell.
-HtmlReport HtmlReportOf(const RunState& scored, const SubjectResult& row, const CopiedParagraphs& paragraphs) {
-  RunState state = scored;
-  state.RunId = row.run_id;
-  state.SubjectNumber = row.subject_number;
-  state.SubjectFinished = row.finished;
-  for (std::size_t k = 1; k <= static_cast<std::size_t>(kPictureCount); ++k) {
-    state.ResponseTimesMs[k] = row.response_times_ms[k - 1];
-  }
-  HtmlReport report = HtmlReportFromRun(state, paragraphs);
-  report.started = row.started ? FormatIso8601(*row.started) : "";
-  return report;
+// When the subject started, if anything says so.
+std::optional<WallTime> StartOf(const Protocol& protocol) {
+  return protocol.stored ? ParseIso8601(protocol.stored->Field("started")) : std::nullopt;
 }
 
 // What the program's scoring gives and the re-scored row does not hold.
@@ -259,7 +240,7 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
   int written = 0;
   const std::string run_id = clk_run_id();  // one per run of the tool, as per start of the program
   for (const Protocol& protocol : input.protocols) {
-    const RunState state = Scored(protocol.paper);
+    const RunState state = EndOfSubject(protocol, run_id, static_cast<std::uint32_t>(written + 1));
     if (protocol.stored) {
       const std::string differences = Differences(state, *protocol.stored);
       if (!differences.empty()) {
@@ -283,10 +264,15 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
         TextClose(reserved);
       }
       WriteSummary(state, summary);
-      const SubjectResult row = ResultOf(protocol, state, run_id, static_cast<unsigned>(written + 1));
+      SubjectResult row = SubjectResultOf(state, true, state.SubjectFinished);
+      row.started = StartOf(protocol);
       AppendResultsRow(results, row);
       const CopiedParagraphs paragraphs = WriteReport(state, report, library);
-      if (!options.out_dir.empty()) WriteHtmlReport(HtmlReportOf(state, row, paragraphs), options.out_dir, stem);
+      if (!options.out_dir.empty()) {
+        HtmlReport html = HtmlReportFromRun(state, paragraphs);
+        html.started = row.started ? FormatIso8601(*row.started) : "";
+        WriteHtmlReport(html, options.out_dir, stem);
+      }
     } catch (const ProgramExit& exit) {
       err << protocol.where << ": запись прервана; записано протоколов: " << written << "\n";
       return exit.code;
