@@ -9,7 +9,7 @@
 
 #include "csv_records.h"
 #include "model/run_state.h"
-#include "output/scratch_directory.h"
+#include "support/scratch_directory.h"
 #include "output/summary.h"
 #include "platform/cp866.h"
 #include "results_reader.h"

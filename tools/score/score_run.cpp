@@ -281,7 +281,8 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
   }
 
   out << "Протоколов: " << input.protocols.size() + static_cast<std::size_t>(input.failed) << "; "
-      << (options.check ? "верных: " : "записано: ") << (options.check ? input.protocols.size() : written)
+      << (options.check ? "верных: " : "записано: ")
+      << (options.check ? input.protocols.size() : static_cast<std::size_t>(written))
       << "; с ошибками: " << input.failed;
   if (input.skipped > 0) out << "; прерванных пропущено: " << input.skipped;
   if (!options.rescore.empty()) out << "; с другим результатом пересчёта: " << differing;
