@@ -19,17 +19,12 @@ std::string SummaryRecord(const RunState& state) {
   return record;
 }
 
-// Opens svod.doc for appending, or creates it when it does not exist. Only
-// a file that is not there counts as absent: an existing file that cannot
-// be read must never be created anew, or the collected records are lost.
+// Opens svod.doc for appending, creating it when it does not exist. Only a
+// file that is not there counts as absent: an existing file that cannot be
+// read must never be taken for a new one. The probe only opens the file.
 void OpenSummary(TextFile& file) {
   const int probe = TextProbeReset(file);
-  if (probe == kIoFileNotFound) {
-    TextCreateNew(file);  // fails rather than truncates if it appeared meanwhile
-    return;
-  }
-  if (probe != kIoOk) FatalIoError(probe, file.name);
-  TextClose(file);
+  if (probe != kIoOk && probe != kIoFileNotFound) FatalIoError(probe, file.name);
   TextAppend(file);
 }
 

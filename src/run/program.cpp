@@ -80,10 +80,12 @@ void RunSubject(RunState& state) {
   FinishSubject(state);
 }
 
-void Run(RunState& state) {
+void Run(RunState& state, FileHandle& folder_lock) {
   PrepareGraphics();
   InstallUpperGlyphs();
   EnterGraphics(state);
+  // Once the screen can show why a second program in the folder is refused.
+  folder_lock = LockWorkingFolder();
   ShowTitle(state);
   state.RunId = clk_run_id();
   do {
@@ -120,8 +122,10 @@ int RunToExit(const std::function<void()>& body) {
 }
 
 int ProgramMain() {
+  PrepareFileLayer();
+  FileHandle folder_lock;
   RunState state;
-  return RunToExit([&] { Run(state); });
+  return RunToExit([&] { Run(state, folder_lock); });
 }
 
 }  // namespace veld

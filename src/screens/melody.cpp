@@ -1,6 +1,7 @@
 #include "screens/melody.h"
 
-#include <charconv>
+#include <functional>
+#include <utility>
 
 #include "platform/files.h"
 
@@ -8,35 +9,56 @@ namespace veld {
 
 namespace {
 
-struct MelodyReader {
-  std::string_view text;
-  std::size_t position = 0;
-  std::size_t run_start = 0;  // where the last run read began
+// The melody's bytes one at a time, -1 at the end: the file is read as it is
+// parsed, so a file of any size takes no more memory than the table.
+using NextByte = std::function<int()>;
 
-  bool AtEnd() const { return position >= text.size(); }
+class MelodyReader {
+ public:
+  explicit MelodyReader(NextByte next) : next_(std::move(next)) { current_ = next_(); }
 
-  // Skips separators, then converts the run of bytes above 32. At the end
-  // of the text the value is 0. False when the run is not a number.
+  bool AtEnd() const { return current_ < 0; }
+  // The byte offset where the last run read began.
+  std::size_t RunStart() const { return run_start_; }
+
+  // Skips separators, then converts the run of bytes above 32: an
+  // optionally signed decimal in 16 bits. At the end of the text the value
+  // is 0. False when the run is not such a number.
   bool ReadInteger(std::int16_t& value) {
-    while (!AtEnd() && static_cast<unsigned char>(text[position]) <= 32) ++position;
+    while (!AtEnd() && current_ <= 32) Advance();
     value = 0;
     if (AtEnd()) return true;
-    const std::size_t start = position;
-    run_start = start;
-    while (!AtEnd() && static_cast<unsigned char>(text[position]) > 32) ++position;
-    std::string_view run = text.substr(start, position - start);
-    // from_chars takes a minus but no plus.
-    if (run.size() > 1 && run.front() == '+' && run[1] != '-' && run[1] != '+') run.remove_prefix(1);
-    const auto [end, error] = std::from_chars(run.data(), run.data() + run.size(), value);
-    return error == std::errc() && end == run.data() + run.size();
+    run_start_ = offset_;
+    const bool negative = current_ == '-';
+    if (current_ == '-' || current_ == '+') Advance();
+    bool digits = false;
+    std::int32_t magnitude = 0;
+    for (; !AtEnd() && current_ > 32; Advance()) {
+      if (current_ < '0' || current_ > '9') return false;
+      digits = true;
+      magnitude = magnitude * 10 + (current_ - '0');
+      if (magnitude > 32768) return false;  // leading zeros never get here
+    }
+    if (!digits || (!negative && magnitude > 32767)) return false;
+    value = static_cast<std::int16_t>(negative ? -magnitude : magnitude);
+    return true;
   }
+
+ private:
+  void Advance() {
+    current_ = next_();
+    ++offset_;
+  }
+
+  NextByte next_;
+  int current_ = -1;
+  std::size_t offset_ = 0;  // of current_
+  std::size_t run_start_ = 0;
 };
 
-}  // namespace
-
-std::optional<Melody> ParseMelody(std::string_view text) {
+std::optional<Melody> Parse(NextByte next) {
   Melody melody;
-  MelodyReader reader{text};
+  MelodyReader reader(std::move(next));
   while (!reader.AtEnd() && static_cast<std::size_t>(melody.Count) < kMelodyCapacity) {
     MelodyNote& note = melody.Notes[static_cast<std::size_t>(melody.Count)];
     ++melody.Count;
@@ -45,15 +67,25 @@ std::optional<Melody> ParseMelody(std::string_view text) {
   return melody;
 }
 
+NextByte BytesOf(std::string_view text) {
+  return [text, position = std::size_t{0}]() mutable {
+    return position < text.size() ? static_cast<unsigned char>(text[position++]) : -1;
+  };
+}
+
+}  // namespace
+
+std::optional<Melody> ParseMelody(std::string_view text) { return Parse(BytesOf(text)); }
+
 MelodyTextScan ScanMelodyText(std::string_view text) {
   MelodyTextScan scan;
-  MelodyReader reader{text};
+  MelodyReader reader(BytesOf(text));
   while (!reader.AtEnd()) {
     ++scan.NoteCount;
     std::int16_t frequency = 0;
     std::int16_t duration = 0;
     if (!reader.ReadInteger(frequency) || !reader.ReadInteger(duration)) {
-      scan.BadNumberAt = reader.run_start;
+      scan.BadNumberAt = reader.RunStart();
       break;
     }
   }
@@ -64,7 +96,7 @@ Melody ReadMelody() {
   TextFile file;
   TextAssign(file, kMelodyFileName);
   TextReset(file);
-  std::optional<Melody> melody = ParseMelody(std::string_view(file.text).substr(file.position));
+  std::optional<Melody> melody = Parse([&]() { return TextReadByte(file); });
   if (!melody) FatalIoError(kIoInvalidNumber, kMelodyFileName);
   TextClose(file);
   return *melody;
