@@ -62,6 +62,34 @@ void ShowRenamePrompt() {
   con_write(Cp866("нажмите < ENTER >: ") + kBell);
 }
 
+constexpr int kPromptEndColumn = 22;  // after "нажмите < ENTER >: "
+constexpr int kRefusalRow = 9;
+
+const char* Refusal(FileNameProblem problem) {
+  switch (problem) {
+    case FileNameProblem::NotInFolder: return "Только имя файла, без / \\ и ..";
+    case FileNameProblem::TooLong: return "Слишком длинное имя, введите короче";
+    case FileNameProblem::None: break;
+  }
+  return "";
+}
+
+// The new name for the report: a plain file name in the working folder, or
+// nothing. Any other name is refused under the prompt, and asked again.
+TextLine ReadReportName() {
+  for (;;) {
+    TextLine name = con_read_line();
+    const FileNameProblem problem = name.empty() ? FileNameProblem::None : CheckFileName(name);
+    if (problem == FileNameProblem::None) return name;
+    // A long name may have run over the box: it is drawn afresh.
+    DrawBox(kRenameBox);
+    ShowRenamePrompt();
+    con_goto(3, kRefusalRow);
+    con_write(Cp866(Refusal(problem)));
+    con_goto(kPromptEndColumn, kRenameBox.y2 - kRenameBox.y1);
+  }
+}
+
 }  // namespace
 
 void BeepUntilKey() {
@@ -84,12 +112,13 @@ void FinishSubject(RunState& state) {
   con_text_colour(14);
   DrawShadowBox(kRenameBox);
   ShowRenamePrompt();
-  const TextLine new_report_name = con_read_line();
+  const TextLine new_report_name = ReadReportName();
   con_window(1, 1, kConsoleColumns, kConsoleRows);
   con_text_colour(1);
   // Taken as typed: blanks are part of the name. The rename never replaces
   // a file; a failure ends the program with the report still report.doc.
-  if (!new_report_name.empty()) {
+  // The name the report already has leaves it as it is.
+  if (!new_report_name.empty() && !SameFile(new_report_name, kReportFileName)) {
     TextFile report;
     TextAssign(report, kReportFileName);
     TextRename(report, new_report_name);

@@ -201,7 +201,6 @@ TEST(FinishSubject, AFailedRenameEndsTheProgramAndOverwritesNothing) {
     int exit_code;
   } cases[] = {
       {"old.doc", kIoAccessDenied},
-      {"missing/new.doc", kIoPathNotFound},
   };
   for (const Case& c : cases) {
     ScratchDirectory dir;
@@ -213,6 +212,46 @@ TEST(FinishSubject, AFailedRenameEndsTheProgramAndOverwritesNothing) {
     EXPECT_EQ(ReadBytes("report.doc"), "the report\r\n");
     EXPECT_EQ(ReadBytes("old.doc"), "an earlier subject\r\n");
   }
+}
+
+// A name that is not a plain file name in the working folder is refused
+// under the prompt and asked again; the report keeps its name until a good
+// one comes.
+TEST(FinishSubject, ANameOutsideTheFolderOrTooLongIsAskedAgain) {
+  const std::string outside = "Только имя файла, без / \\ и ..";
+  const std::string too_long = "Слишком длинное имя, введите короче";
+  std::string long_name;
+  for (int i = 0; i < 90; ++i) long_name += "№";  // 270 bytes in the file system
+  const struct {
+    std::string typed;  // UTF-8
+    std::string refusal;
+  } cases[] = {
+      {"../x.doc", outside}, {"sub/x.doc", outside}, {"a\\b.doc", outside},
+      {"..", outside},       {".", outside},         {long_name, too_long},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ScratchDirectory dir;
+    std::filesystem::create_directory("sub");
+    Start("key y\ntype " + c.typed + "\nkey Enter\ntype kept.doc\nkey Enter\n");
+    RunState state = SubjectWithReport();
+    FinishSubject(state);
+    // The refusal stays in the box's last row, at screen column 27, row 18.
+    EXPECT_EQ(ScreenText(27, 18, Length(c.refusal)), c.refusal);
+    EXPECT_EQ(ReadBytes("kept.doc"), "the report\r\n");
+    EXPECT_FALSE(std::filesystem::exists("report.doc"));
+    EXPECT_EQ(state.ContinueFlag, 1);
+    EXPECT_FALSE(std::filesystem::exists("x.doc") || std::filesystem::exists("sub/x.doc"));
+  }
+}
+
+TEST(FinishSubject, TheNameTheReportHasLeavesItAsItIs) {
+  ScratchDirectory dir;
+  Start("key y\ntype report.doc\nkey Enter\n");
+  RunState state = SubjectWithReport();
+  FinishSubject(state);
+  EXPECT_EQ(state.ContinueFlag, 1);
+  EXPECT_EQ(ReadBytes("report.doc"), "the report\r\n");
 }
 
 // Tones from the speaker log: (start ms, hz) of each beep, checking that
