@@ -4,8 +4,12 @@
 // is busy wait in the queue. The screen is presented when it changed, at most
 // once per display refresh, and always before the program sleeps; sleeping is
 // done in SDL_WaitEventTimeout, so a waiting program uses no CPU.
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +56,35 @@ struct SdlState {
 SdlState& State() {
   static SdlState state;
   return state;
+}
+
+// SIGTERM, SIGINT and SIGHUP (a shutdown, Ctrl+C in a terminal, a closed
+// session) end the program as closing the window does: at its next wait,
+// never in the middle of writing a file. They are blocked in every thread
+// and taken by one thread of their own, which posts the same quit event as
+// the window's close button: that also wakes a wait without a time limit.
+std::atomic<bool> g_close_signal{false};
+
+void CatchCloseSignals() {
+  static bool caught = false;
+  if (caught) return;
+  caught = true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  static sigset_t signals;
+  sigemptyset(&signals);
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&signals, signal_number);
+  // Before SDL starts threads of its own, so that they inherit the mask.
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::thread([] {
+    for (;;) {
+      int received = 0;
+      if (sigwait(&signals, &received) != 0) continue;
+      g_close_signal = true;
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+  }).detach();
 }
 
 std::uint64_t NowUs() {
@@ -158,7 +191,7 @@ void DrainEvents() {
 
 // A close request ends the program from inside the waiting call.
 void CheckClose() {
-  if (State().close_requested) host::WindowClosed();
+  if (State().close_requested || g_close_signal) host::WindowClosed();
 }
 
 bool Changed() {
@@ -225,6 +258,7 @@ int Open() {
   // no screen, unless the user asked for a driver by name.
   const char* requested = std::getenv("SDL_VIDEODRIVER");
   const bool driver_requested = requested && *requested;
+  CatchCloseSignals();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "veldoransk: %s\n", SDL_GetError());
     return kGrNotDetected;
