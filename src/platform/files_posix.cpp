@@ -181,8 +181,8 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 bool Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 void SyncFolderOf(const std::string& path) {
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  if (folder.empty()) folder = ".";
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  const std::filesystem::path folder = parent.empty() ? std::filesystem::path(".") : parent;
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   // Some file systems cannot synchronise a folder; the file itself is on
