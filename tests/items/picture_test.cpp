@@ -148,8 +148,12 @@ TEST_F(Picture, DamagedFilesAreRefusedBeforeAnythingIsDrawn) {
   for (const auto& c : cases) {
     Fill();
     WriteBytes("pic12.img", c.bytes);
+    const long open_before = OpenDescriptorCount();
     EXPECT_EQ(Load(12), std::optional<int>(kIoReadError)) << c.what;
     EXPECT_EQ(InkColours(0, 0, 639, 349), std::vector<int>{kUntouched}) << c.what;
+    // The exit closes the file: a harness that loads pictures by the
+    // million must not run out of descriptors.
+    EXPECT_EQ(OpenDescriptorCount(), open_before) << c.what << ": the refused file is still open";
   }
 }
 

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "output/report.h"
@@ -139,6 +141,49 @@ TEST(WriteSummary, TheRecordIsCompleteWhenTheReportFails) {
   EXPECT_EQ(code, kIoFileNotFound);
   EXPECT_EQ(ReadBytes("svod.doc"), kExampleRecord);
   EXPECT_EQ(ReadBytes("report.doc"), "previous report\r\n");
+}
+
+// Programs appending to one svod.doc at once (two started in one folder, or
+// a folder shared over the network) keep every record whole and lose none,
+// also when the file does not exist yet and all of them create it.
+TEST(WriteSummary, ManyWritersAtOnceKeepEveryRecordWhole) {
+  constexpr int kWriters = 4;
+  constexpr int kRecordsEach = 250;
+  ScratchDirectory dir;
+  std::vector<pid_t> children;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      RunState state = ExampleSubject();
+      for (int i = 0; i < kRecordsEach; ++i) {
+        state.Subject.Name = "writer" + std::to_string(writer) + "-" + std::to_string(1000 + i);
+        if (ExitCodeOf([&] { WriteSummary(state); })) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+  }
+  // Every record is the example's with a name of 12 characters, so the file
+  // is a run of equal-sized records, each writer's in its own order.
+  const std::string bytes = ReadBytes("svod.doc");
+  const std::string tail = kExampleRecord.substr(kExampleRecord.find("\r\n"));
+  const std::size_t record_size = 16 + 12 + tail.size();
+  ASSERT_EQ(bytes.size(), record_size * kWriters * kRecordsEach) << "records were lost or spliced";
+  std::vector<int> next(kWriters, 1000);
+  for (std::size_t at = 0; at < bytes.size(); at += record_size) {
+    const std::string record = bytes.substr(at, record_size);
+    ASSERT_EQ(record.substr(0, 22), Cp866(" Фамилия      : writer")) << "record at " << at;
+    ASSERT_EQ(record.substr(28), tail) << "record at " << at;
+    const int writer = record[22] - '0';
+    ASSERT_TRUE(writer >= 0 && writer < kWriters) << "record at " << at;
+    EXPECT_EQ(record.substr(24, 4), std::to_string(next[writer]++)) << "record at " << at;
+  }
 }
 
 }  // namespace

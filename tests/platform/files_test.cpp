@@ -13,6 +13,7 @@
 
 #include "platform/cp866.h"
 #include "platform/exit.h"
+#include "support/open_files.h"
 #include "support/program_exit.h"
 #include "support/replay_harness.h"
 
@@ -48,6 +49,10 @@ TEST_F(FilesTest, ReadsTextLinesByTheLineRules) {
       {"LF alone is a byte of the line", "a\nb\r\n", {"a\nb", ""}},
       {"an empty file gives empty lines", "", {"", ""}},
       {"LF after a CR only once", "a\r\n\nb", {"a", "\nb", ""}},
+      // The file is read in pieces of 64 KiB: nothing changes at their seams.
+      {"CR LF across a seam", std::string(65535, 'a') + "\r\nb", {std::string(255, 'a'), "b", ""}},
+      {"a line over a seam", std::string(65530, 'a') + "\r\nabcdefghij\r\n", {std::string(255, 'a'), "abcdefghij", ""}},
+      {"Ctrl-Z in a later piece", "x\r\n" + std::string(70000, 'a') + "\x1A" "b\r\n", {"x", std::string(255, 'a'), ""}},
   };
   for (const auto& c : cases) {
     WriteFile("t.txt", c.content);
@@ -194,6 +199,82 @@ TEST_F(FilesTest, AFailedWriteLeavesNoPartOfItsBytes) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), kIoWriteError);
   EXPECT_EQ(ReadFile("svod.doc"), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A file variable that goes away without being closed (the program ends at
+// Esc or a fatal error) closes its file and writes nothing it held back; a
+// report being written leaves the old one as it was.
+TEST_F(FilesTest, AFileLeftUnclosedWritesNothingAndKeepsNoDescriptor) {
+  WriteFile("svod.doc", "records\r\n");
+  WriteFile("report.doc", "earlier report\r\n");
+  WriteFile("pic1.img", "abc");
+  const long open_before = OpenDescriptorCount();
+  {
+    TextFile summary;
+    TextAssign(summary, "svod.doc");
+    TextAppend(summary);
+    TextWriteLine(summary, "half a record");
+    TextFile report;
+    TextAssign(report, "report.doc");
+    TextRewrite(report);
+    TextWriteLine(report, "new report");
+    TextFile library;
+    TextAssign(library, "svod.doc.copy");
+    WriteFile("svod.doc.copy", "x\r\n");
+    TextReset(library);
+    BinaryFile picture;
+    BinaryAssign(picture, "pic1.img");
+    BinaryReset(picture);
+    std::uint8_t bytes[4];
+    EXPECT_EQ(ExitCodeOf([&] { BinaryRead(picture, bytes, 4); }), kIoReadError);
+    EXPECT_GT(OpenDescriptorCount(), open_before);
+  }
+  EXPECT_EQ(OpenDescriptorCount(), open_before);
+  EXPECT_EQ(ReadFile("svod.doc"), "records\r\n");
+  EXPECT_EQ(ReadFile("report.doc"), "earlier report\r\n");
+  EXPECT_FALSE(fs::exists("report.doc.veld-tmp"));
+}
+
+// The new report takes the old one's place whole, at the close: a link of
+// that name is replaced, never written through.
+TEST_F(FilesTest, RewriteReplacesTheFileOnlyWhenItIsClosed) {
+  WriteFile("svod.doc", "records\r\n");
+  fs::create_symlink("svod.doc", "report.doc");
+  TextFile report;
+  TextAssign(report, "report.doc");
+  TextRewrite(report);
+  TextWriteLine(report, "new report");
+  EXPECT_EQ(ReadFile("report.doc"), "records\r\n") << "the old file until the close";
+  TextClose(report);
+  EXPECT_FALSE(fs::is_symlink("report.doc"));
+  EXPECT_EQ(ReadFile("report.doc"), "new report\r\n");
+  EXPECT_EQ(ReadFile("svod.doc"), "records\r\n");
+  EXPECT_FALSE(fs::exists("report.doc.veld-tmp"));
+  // A file left by a program stopped while writing is taken over.
+  WriteFile("report.doc.veld-tmp", "half");
+  TextRewrite(report);
+  TextClose(report);
+  EXPECT_EQ(ReadFile("report.doc"), "");
+  EXPECT_FALSE(fs::exists("report.doc.veld-tmp"));
+}
+
+// Appending reports where its text begins, for a file that needs a heading
+// when it is new.
+TEST_F(FilesTest, AppendTellsWhereTheAppendedTextBegins) {
+  TextFile file;
+  TextAssign(file, "results.csv");
+  EXPECT_EQ(TextAppend(file), 0u) << "created";
+  TextWriteLine(file, "heading");
+  TextClose(file);
+  EXPECT_EQ(TextAppend(file), 9u);
+  TextClose(file);
+  WriteFile("results.csv", "row\r\n\x1A");
+  EXPECT_EQ(TextAppend(file), 5u) << "after the cut at the text end mark";
+  TextClose(file);
 }
 
 }  // namespace

@@ -70,12 +70,14 @@ std::string ShellQuote(const std::string& text) {
 }  // namespace
 
 ReplayResult RunProgram(const std::string& executable, const fs::path& directory,
-                        const std::vector<std::string>& arguments, std::string_view standard_input) {
+                        const std::vector<std::string>& arguments, std::string_view standard_input,
+                        std::string_view shell_prefix) {
   const fs::path input_path = directory / ".program-stdin";
   const fs::path out_path = directory / ".program-stdout";
   const fs::path err_path = directory / ".program-stderr";
   WriteFile(input_path, standard_input);
-  std::string command = "cd " + ShellQuote(directory.string()) + " && " + ShellQuote(executable);
+  std::string command =
+      "cd " + ShellQuote(directory.string()) + " && " + std::string(shell_prefix) + " " + ShellQuote(executable);
   for (const auto& argument : arguments) command += " " + ShellQuote(argument);
   command += " <" + ShellQuote(input_path.string()) + " >" + ShellQuote(out_path.string()) + " 2>" +
              ShellQuote(err_path.string());
@@ -89,12 +91,12 @@ ReplayResult RunProgram(const std::string& executable, const fs::path& directory
 }
 
 ReplayResult RunReplay(const fs::path& directory, std::string_view script, const std::vector<std::string>& arguments,
-                       std::string_view standard_input) {
+                       std::string_view standard_input, std::string_view shell_prefix) {
   const fs::path script_path = directory / ".replay-script";
   WriteFile(script_path, script);
   std::vector<std::string> all = arguments;
   all.push_back(script_path.string());
-  ReplayResult result = RunProgram(VELD_REPLAY_EXE, directory, all, standard_input);
+  ReplayResult result = RunProgram(VELD_REPLAY_EXE, directory, all, standard_input, shell_prefix);
   fs::remove(script_path);
   return result;
 }

@@ -44,13 +44,17 @@ struct ReplayResult {
 };
 
 // Runs `executable` in `directory` with the arguments and standard input.
+// `shell_prefix` goes before the program in its shell command line: limits
+// such as "ulimit -f 1;" or a time limit such as "timeout 20".
 ReplayResult RunProgram(const std::string& executable, const std::filesystem::path& directory,
-                        const std::vector<std::string>& arguments = {}, std::string_view standard_input = {});
+                        const std::vector<std::string>& arguments = {}, std::string_view standard_input = {},
+                        std::string_view shell_prefix = {});
 
 // Runs veldoransk-replay in `directory` on `script` (written to a file there),
-// with extra command-line arguments and the given standard input.
+// with extra command-line arguments, the given standard input and prefix.
 ReplayResult RunReplay(const std::filesystem::path& directory, std::string_view script,
-                       const std::vector<std::string>& arguments = {}, std::string_view standard_input = {});
+                       const std::vector<std::string>& arguments = {}, std::string_view standard_input = {},
+                       std::string_view shell_prefix = {});
 
 // A small complete data set in CP866: answer.dat, question.dat, interpre.doc,
 // an empty veldmus.dat and 24 small pictures. Picture n's answers read
