@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzz::DescriptorGuard no_file_left_open;
   if (size < 2) return -1;
   const std::size_t answer_size = std::min<std::size_t>(data[0] | data[1] << 8, size - 2);
   const std::string_view answer_text = fuzz::AsText(data + 2, answer_size);

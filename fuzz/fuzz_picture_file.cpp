@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzz::DescriptorGuard no_file_left_open;
   fuzz::WriteFile("pic7.img", fuzz::AsText(data, size));
   gr_clear();
   const auto whole = size >= 4 && size < kPictureSizeLimit ? DecodeImageBuffer(data, size) : std::nullopt;

@@ -102,6 +102,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzz::DescriptorGuard no_file_left_open;
   if (size < kSlots) return -1;
   const std::string_view library = fuzz::AsText(data + kSlots, size - kSlots);
   fuzz::WriteFile("interpre.doc", library);

@@ -1,6 +1,9 @@
 #pragma once
 // What the harnesses share: a scratch directory to work in, whole-file
 // reads and writes, and a failure that the fuzzer records as a crash.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +84,25 @@ inline std::string ReadFile(const std::string& name) {
   if (!in) Fail("cannot read " + name);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// Checks, when an input is done, that it left no file open: a program that
+// ends with a file open is harmless, a harness that runs a million inputs
+// runs out of descriptors.
+class DescriptorGuard {
+ public:
+  DescriptorGuard() : first_free_(LowestFree()) {}
+  ~DescriptorGuard() {
+    if (LowestFree() != first_free_) Fail("the input left a file open");
+  }
+
+ private:
+  static int LowestFree() {
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+    return fd;
+  }
+  int first_free_;
+};
 
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
   return std::string_view(reinterpret_cast<const char*>(data), size);

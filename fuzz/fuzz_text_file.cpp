@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzz::DescriptorGuard no_file_left_open;
   const std::string_view bytes = fuzz::AsText(data, size);
   fuzz::WriteFile("input.txt", bytes);
   try {

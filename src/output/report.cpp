@@ -8,6 +8,7 @@
 #include "output/heading.h"
 #include "output/index_texts.h"
 #include "output/library_line.h"
+#include "output/summary.h"
 #include "platform/cp866.h"
 #include "platform/files.h"
 
@@ -123,6 +124,9 @@ CopiedParagraphs WriteReport(const RunState& state, const std::string& report_na
   TextAssign(files.report, report_name);
   TextReset(files.library);
   files.line = TextReadLine(files.library);
+  // When svod.doc is only a link to report.doc, the new report in its place
+  // would take every record with it.
+  if (ReplacingLoses(kReportFileName, kSummaryFileName)) FatalIoError(kIoAccessDenied, kReportFileName);
   TextRewrite(files.report);
   WriteHeading(state, files.report);
   for (std::size_t slot = 1; slot <= kReportSlots; ++slot) {

@@ -323,6 +323,12 @@ FileNameProblem CheckFileName(const std::string& name) {
 
 bool SameFile(const std::string& a, const std::string& b) { return files_os::SameFile(SystemPath(a), SystemPath(b)); }
 
+bool ReplacingLoses(const std::string& name, const std::string& other) {
+  const std::string path = SystemPath(name);
+  return files_os::KindOf(path) == files_os::EntryKind::RegularFile && files_os::LinkCount(path) == 1 &&
+         files_os::SameFile(path, SystemPath(other));
+}
+
 void BinaryAssign(BinaryFile& file, std::string name) {
   file = BinaryFile{};
   file.name = std::move(name);

@@ -150,6 +150,10 @@ enum class FileNameProblem { None, NotInFolder, TooLong };
 FileNameProblem CheckFileName(const std::string& name);
 // True when both names are the same file.
 bool SameFile(const std::string& a, const std::string& b);
+// True when `other` reaches the file named `name` only through that name
+// (`other` is a link to it): putting a new file in place of `name` would
+// lose what `other` holds.
+bool ReplacingLoses(const std::string& name, const std::string& other);
 
 // A binary file variable with a record size of one byte.
 struct BinaryFile {

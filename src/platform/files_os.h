@@ -61,6 +61,8 @@ enum class EntryKind { Missing, RegularFile, Link, Other };
 EntryKind KindOf(const std::string& path);
 // True when both names are the same file (a link, or the same name).
 bool SameFile(const std::string& a, const std::string& b);
+// How many names (hard links) the file has; 0 when it is not there.
+std::uint64_t LinkCount(const std::string& path);
 // True when an existing regular file may be written (its permissions).
 bool MayWrite(const std::string& path);
 // The longest file name, in bytes, that the working folder takes.

@@ -189,6 +189,18 @@ TEST_F(Faults, AReportLinkedToTheSummaryLeavesTheSummaryWhole) {
   }
 }
 
+// svod.doc as a link to report.doc: the records live in report.doc's file,
+// which a new report must not replace.
+TEST_F(Faults, ASummaryThatIsALinkToTheReportIsNotReplaced) {
+  fs::remove(dir / "svod.doc");
+  WriteFile(dir / "report.doc", kEarlier);
+  fs::create_symlink("report.doc", dir / "svod.doc");
+  const ReplayResult result = Run();
+  EXPECT_EQ(result.exit_code, kIoAccessDenied);
+  EXPECT_NE(result.stderr_text.find("report.doc"), std::string::npos) << result.stderr_text;
+  EXPECT_EQ(ReadFile(dir / "report.doc"), kEarlier + kRecord);
+}
+
 // A read-only report.doc is refused as before: the record is written, the
 // old report kept.
 TEST_F(Faults, AReadOnlyReportIsRefusedAndKept) {
