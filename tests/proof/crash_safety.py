@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""Crash safety: a run of 20 subjects (each report renamed but the last)
+killed with SIGKILL at random moments. With strace, every write, sync,
+truncation, removal and rename of the program is slowed by a few
+milliseconds, so that most kills land inside the file work. After each
+kill, svod.doc holds the records from before and a whole prefix of the
+unkilled run's records, every report there is identical to the unkilled
+run's, and nothing else is left but a report being written under its
+temporary name. Then a new run in the same folder must start (the lock died
+with the program) and append its record whole.
+
+    crash_safety.py BUILD_DIR [--kills N] [--seed N]"""
+import argparse
+import concurrent.futures
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+import proof_lib
+
+EARLIER = " Фамилия      : Ранее\r\n...\r\n\r\n".encode("cp866")
+FILE_CALLS = "write,fsync,rename,renameat2,ftruncate,unlink,flock"
+
+
+def command(setup, script_path, use_strace):
+    replay = [setup.replay, script_path]
+    if not use_strace:
+        return replay
+    return ["strace", "-f", "-qq", "-o", "/dev/null", "-e", f"trace={FILE_CALLS}",
+            "-e", f"inject={FILE_CALLS}:delay_enter=2000:delay_exit=2000", *replay]
+
+
+def start(setup, folder, script, use_strace):
+    script_path = os.path.join(folder, ".script")
+    with open(script_path, "w", encoding="utf-8") as f:
+        f.write(script)
+    return subprocess.Popen(command(setup, script_path, use_strace), cwd=folder, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+
+
+def data_files(setup):
+    return set(os.listdir(setup.dataset))
+
+
+def check(folder, reference, records, setup):
+    """The problems found in a killed run's folder; the number of records kept."""
+    problems = []
+    summary = proof_lib.read(os.path.join(folder, "svod.doc"))
+    kept = None
+    prefix = EARLIER
+    for k in range(len(records) + 1):
+        if summary == prefix:
+            kept = k
+            break
+        if k < len(records):
+            prefix += records[k]
+    if kept is None:
+        problems.append("svod.doc is not the earlier records and a whole prefix of the run's")
+    reports = set(reference["reports"].values())
+    allowed = data_files(setup) | {"svod.doc", ".script", "report.doc.veld-tmp"}
+    for name in os.listdir(folder):
+        path = os.path.join(folder, name)
+        if name in reference["reports"]:
+            if name != "report.doc" and proof_lib.read(path) != reference["reports"][name]:
+                problems.append(f"{name} differs from the unkilled run's")
+            if name == "report.doc" and proof_lib.read(path) not in reports:
+                problems.append("report.doc is no whole report of the run")
+        elif name not in allowed:
+            problems.append(f"unexpected file {name}")
+    return problems, kept
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build_dir")
+    parser.add_argument("--kills", type=int, default=200)
+    parser.add_argument("--seed", type=int, default=20261)
+    parser.add_argument("--parallel", type=int, default=min(4, os.cpu_count() or 2))
+    args = parser.parse_args()
+    setup = proof_lib.Setup(args.build_dir)
+    if setup.sanitized():
+        print("crash_safety: skipped in the sanitizer build; the plain build runs it")
+        return 0
+    use_strace = shutil.which("strace") is not None
+    if not use_strace:
+        print("crash_safety: NOTE: strace is not installed: kills at random moments without slowed writes")
+
+    subjects = proof_lib.subjects(20, args.seed)
+    script = proof_lib.script_for(subjects)
+    records = [s.record() for s in subjects]
+    work = setup.folder()
+    try:
+        # The unkilled run, under the same slowing: its files and its length.
+        base = os.path.join(work, "unkilled")
+        os.mkdir(base)
+        for name in data_files(setup):
+            shutil.copy(os.path.join(setup.dataset, name), base)
+        with open(os.path.join(base, "svod.doc"), "wb") as f:
+            f.write(EARLIER)
+        began = time.monotonic()
+        code = start(setup, base, script, use_strace).wait()
+        run_seconds = time.monotonic() - began
+        if code != 0:
+            print(f"crash_safety: FAILED: the unkilled run ended with {code}")
+            return 1
+        reference = {"reports": {}}
+        for name in os.listdir(base):
+            if name.endswith(".doc") and name != "svod.doc" and name != "interpre.doc":
+                reference["reports"][name] = proof_lib.read(os.path.join(base, name))
+        if proof_lib.read(os.path.join(base, "svod.doc")) != EARLIER + b"".join(records):
+            print("crash_safety: FAILED: the unkilled run's records differ from the scoring's")
+            return 1
+        if len(reference["reports"]) != 20 or not all(map(proof_lib.is_whole_report, reference["reports"].values())):
+            print("crash_safety: FAILED: the unkilled run did not leave 20 whole reports")
+            return 1
+
+        rng = random.Random(args.seed)
+        moments = [rng.uniform(0.0, run_seconds) for _ in range(args.kills)]
+        continuation = proof_lib.subjects(1, args.seed + 1)[0]
+
+        def kill_once(index):
+            folder = os.path.join(work, f"kill{index:03d}")
+            shutil.copytree(base, folder,
+                            ignore=lambda d, names: [n for n in names if n == "svod.doc" or n in reference["reports"]])
+            with open(os.path.join(folder, "svod.doc"), "wb") as f:
+                f.write(EARLIER)
+            process = start(setup, folder, script, use_strace)
+            time.sleep(moments[index])
+            killed = process.poll() is None
+            if killed:
+                os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+            # Under strace the program is strace's child: it may outlive
+            # strace for a moment.
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                try:
+                    os.killpg(process.pid, 0)
+                except ProcessLookupError:
+                    break
+                time.sleep(0.005)
+            problems, kept = check(folder, reference, records, setup)
+            writing_report = os.path.exists(os.path.join(folder, "report.doc.veld-tmp"))
+            # The folder is free again, and a new run appends whole.
+            before = proof_lib.read(os.path.join(folder, "svod.doc"))
+            code, stderr = setup.run(folder, continuation.keys(True, True))
+            if code != 0:
+                problems.append(f"the run after the kill ended with {code}: {stderr.strip()}")
+            elif proof_lib.read(os.path.join(folder, "svod.doc")) != before + continuation.record():
+                problems.append("the run after the kill did not append its record whole")
+            shutil.rmtree(folder)
+            return killed, kept, writing_report, problems
+
+        failures = 0
+        kills = 0
+        records_checked = 0
+        inside_report = 0
+        with concurrent.futures.ThreadPoolExecutor(args.parallel) as pool:
+            for index, (killed, kept, writing_report, problems) in enumerate(pool.map(kill_once, range(args.kills))):
+                kills += killed
+                records_checked += (kept or 0) + 1
+                inside_report += writing_report
+                if problems:
+                    failures += 1
+                    print(f"crash_safety: kill {index} at {moments[index]:.3f} s: " + "; ".join(problems))
+        print(f"crash_safety: unkilled run {run_seconds:.2f} s; {args.kills} runs, {kills} killed before their end, "
+              f"{inside_report} of them while a report was being written; {records_checked} records checked "
+              f"whole (after each kill, and each run after it)")
+        print(f"crash_safety: {args.kills - failures} passed, {failures} failed")
+        return 1 if failures else 0
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

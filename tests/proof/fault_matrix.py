@@ -1,0 +1,274 @@
+#!/usr/bin/env python3
+"""The fault matrix: one subject through veldoransk-replay in a folder where
+one thing is wrong. Every data file missing, empty, unreadable, a folder, a
+FIFO, a symbolic-link loop; svod.doc and report.doc read-only, folders,
+linked to each other, on a full file system, under a file-size limit; the
+working folder read-only. For each case: the exit code, the message, and
+every byte that existed before still there (svod.doc may only have grown by
+the subject's whole record; report.doc may only have been replaced by the
+subject's whole report).
+
+Unreadable and read-only cases run the program as the unprivileged user
+nobody (uid 65534) when started as root, who reads and writes any file;
+the full file system is a small tmpfs mounted for the case, which needs
+root. A case that cannot be made here is reported as skipped, with why.
+
+    fault_matrix.py BUILD_DIR"""
+import os
+import resource
+import shutil
+import stat
+import subprocess
+import sys
+
+import proof_lib
+
+EARLIER = " Фамилия      : Ранее\r\n...\r\n\r\n".encode("cp866")
+OLD_REPORT = b"an earlier report\r\n"
+DATA_FILES = ["answer.dat", "question.dat", "pic1.img", "interpre.doc", "veldmus.dat"]
+NOBODY = 65534
+IS_ROOT = os.geteuid() == 0
+
+MESSAGES = {2: "файл не найден", 3: "путь не найден", 5: "доступ запрещён", 100: "ошибка чтения",
+            101: "ошибка записи"}
+
+
+class Case:
+    def __init__(self, name, prepare, code, file=None, unprivileged=False, limit=None, needs_mount=False,
+                 record=None, report=None):
+        self.name, self.prepare, self.code, self.file = name, prepare, code, file
+        self.unprivileged, self.limit, self.needs_mount = unprivileged, limit, needs_mount
+        # Whether the subject's record reaches svod.doc and a report is written.
+        self.record = code == 0 if record is None else record
+        self.report = code == 0 if report is None else report
+
+
+def remove(path):
+    if os.path.islink(path) or os.path.isfile(path):
+        os.unlink(path)
+
+
+def make(kind):
+    def prepare(folder, name):
+        path = os.path.join(folder, name)
+        remove(path)
+        if kind == "missing":
+            pass
+        elif kind == "empty":
+            open(path, "wb").close()
+        elif kind == "unreadable":
+            with open(path, "wb") as f:
+                f.write(b"x\r\n")
+            os.chmod(path, 0)
+        elif kind == "read-only":
+            with open(path, "wb") as f:
+                f.write(EARLIER if name == "svod.doc" else OLD_REPORT)
+            os.chmod(path, 0o444)
+        elif kind == "folder":
+            os.mkdir(path)
+            with open(os.path.join(path, "inside"), "wb") as f:
+                f.write(b"kept")
+        elif kind == "fifo":
+            os.mkfifo(path)
+        elif kind == "link loop":
+            os.symlink(name + ".loop", path)
+            os.symlink(name, path + ".loop")
+        return path
+    return prepare
+
+
+def link(kind):
+    def prepare(folder, _):
+        report, summary = os.path.join(folder, "report.doc"), os.path.join(folder, "svod.doc")
+        os.unlink(report)
+        if kind == "report.doc a symbolic link to svod.doc":
+            os.symlink("svod.doc", report)
+        elif kind == "report.doc a hard link of svod.doc":
+            os.link(summary, report)
+        else:  # svod.doc a symbolic link to report.doc, which holds the records
+            os.rename(summary, report)
+            os.symlink("report.doc", summary)
+    return prepare
+
+
+def full_disk(room):
+    def prepare(folder, _):
+        # The folder's files on a small tmpfs that is then filled to `room`
+        # bytes of free space.
+        os.makedirs(folder + ".disk")
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=2m", "tmpfs", folder + ".disk"], check=True)
+        for name in os.listdir(folder):
+            shutil.copy(os.path.join(folder, name), folder + ".disk")
+        if room == 0:
+            # tmpfs gives space by the page: svod.doc ends on a page's end,
+            # so that the record needs a page more.
+            with open(os.path.join(folder + ".disk", "svod.doc"), "ab") as f:
+                f.write(b"x" * (-len(EARLIER) % 4096))
+        free = os.statvfs(folder + ".disk")
+        with open(os.path.join(folder + ".disk", "filler"), "wb") as f:
+            f.write(b"\0" * max(0, free.f_bavail * free.f_frsize - room))
+        return folder + ".disk"
+    return prepare
+
+
+def read_only_folder(folder, _):
+    remove(os.path.join(folder, "svod.doc"))
+    os.chmod(folder, 0o555)
+
+
+def cases():
+    listed = []
+    for name in DATA_FILES:
+        empty_code = 100 if name == "pic1.img" else 0
+        # The library is read after the record is written.
+        after_record = name == "interpre.doc"
+        listed += [
+            Case(f"{name} missing", make("missing"), 2, name, record=after_record),
+            Case(f"{name} empty", make("empty"), empty_code, name),
+            Case(f"{name} unreadable", make("unreadable"), 5, name, unprivileged=True, record=after_record),
+            Case(f"{name} a folder", make("folder"), 5, name, record=after_record),
+            Case(f"{name} a FIFO", make("fifo"), 5, name, record=after_record),
+            Case(f"{name} a symbolic-link loop", make("link loop"), 3, name, record=after_record),
+        ]
+    for name in ("svod.doc", "report.doc"):
+        on_report = name == "report.doc"
+        listed += [
+            Case(f"{name} read-only", make("read-only"), 5, name, unprivileged=True, record=on_report),
+            Case(f"{name} a folder", make("folder"), 5, name, record=on_report),
+            Case(f"{name} a FIFO", make("fifo"), 5, name, record=on_report),
+        ]
+    listed += [
+        Case("report.doc a symbolic link to svod.doc", link("report.doc a symbolic link to svod.doc"), 0),
+        Case("report.doc a hard link of svod.doc", link("report.doc a hard link of svod.doc"), 0),
+        Case("svod.doc a symbolic link to report.doc", link("svod.doc a symbolic link to report.doc"), 5,
+             "report.doc", record=True),
+        Case("a full file system", full_disk(0), 101, "svod.doc", needs_mount=True),
+        Case("a file system with room for the record only", full_disk(1024), 101, "report.doc",
+             needs_mount=True, record=True),
+        Case("svod.doc under a file-size limit", lambda folder, _: None, 101, "svod.doc", limit=1024),
+        Case("the working folder read-only", read_only_folder, 5, "svod.doc", unprivileged=True),
+    ]
+    return listed
+
+
+def snapshot(folder):
+    """Every byte of every regular file (links not followed), by name."""
+    files = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            info = os.lstat(path)
+            if stat.S_ISREG(info.st_mode) and name != "filler":
+                os.chmod(path, info.st_mode | stat.S_IRUSR) if not IS_ROOT else None
+                files[os.path.relpath(path, folder)] = proof_lib.read(path)
+                os.chmod(path, info.st_mode)
+    return files
+
+
+def run_case(setup, case, subject, skips):
+    if case.unprivileged and IS_ROOT and not hasattr(os, "setuid"):
+        skips.append(f"{case.name}: cannot drop root's rights")
+        return None
+    if case.needs_mount and not IS_ROOT:
+        skips.append(f"{case.name}: mounting a small tmpfs needs root")
+        return None
+    folder = setup.folder()
+    os.chmod(folder, 0o777)
+    with open(os.path.join(folder, "svod.doc"), "wb") as f:
+        f.write(EARLIER)
+    with open(os.path.join(folder, "report.doc"), "wb") as f:
+        f.write(OLD_REPORT)
+    for name in os.listdir(folder):
+        os.chmod(os.path.join(folder, name), 0o666)
+    mounted = None
+    try:
+        try:
+            moved = case.prepare(folder, case.file)
+        except (subprocess.CalledProcessError, OSError) as error:
+            if case.needs_mount:
+                skips.append(f"{case.name}: a tmpfs cannot be mounted here ({error})")
+                return None
+            raise
+        if case.needs_mount:
+            mounted = folder = moved
+        before = snapshot(folder)
+
+        def preexec():
+            if case.limit:
+                resource.setrlimit(resource.RLIMIT_FSIZE, (case.limit, case.limit))
+            if case.unprivileged and IS_ROOT:
+                os.setgroups([])
+                os.setgid(NOBODY)
+                os.setuid(NOBODY)
+
+        if case.limit:
+            with open(os.path.join(folder, "svod.doc"), "ab") as f:
+                f.write(b"x" * (case.limit - 60 - len(EARLIER)))
+            before = snapshot(folder)
+        try:
+            code, stderr = setup.run(folder, subject.keys(True, True), timeout=60, preexec=preexec)
+        except subprocess.TimeoutExpired:
+            return ["the program did not end within 60 s"]
+        if case.unprivileged or case.name == "the working folder read-only":
+            os.chmod(folder, 0o777)
+        after = snapshot(folder)
+        problems = []
+        if code != case.code:
+            problems.append(f"exit {code}, expected {case.code}")
+        if case.code != 0:
+            wanted = f"Ошибка ввода-вывода {case.code} ({MESSAGES[case.code]}): {case.file}"
+            if wanted not in stderr:
+                problems.append(f"message {stderr.strip()!r}, expected {wanted!r}")
+        records_file = "report.doc" if case.name.startswith("svod.doc a symbolic link") else "svod.doc"
+        for name, data in before.items():
+            now = after.get(name)
+            if name == records_file and case.record:
+                if now != data + subject.record():
+                    problems.append(f"{name} is not the earlier bytes and the record")
+            elif name == "report.doc" and case.report:
+                if now is None or not proof_lib.is_whole_report(now) or proof_lib.report_name(subject) not in now:
+                    problems.append("report.doc is not the subject's whole report")
+            elif now != data:
+                problems.append(f"{name} changed" if now is not None else f"{name} is gone")
+        if case.record and records_file not in before and case.code == 0:
+            if after.get(records_file) != subject.record():
+                problems.append("svod.doc does not hold the record")
+        leftover = [n for n in after if n.endswith(".veld-tmp")]
+        if leftover:
+            problems.append(f"left {leftover}")
+        return problems
+    finally:
+        if mounted:
+            subprocess.run(["umount", mounted], check=False)
+            os.rmdir(mounted)
+            folder = mounted[:-len(".disk")]
+        subprocess.run(["chmod", "-R", "u+rwx", folder], check=False)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    setup = proof_lib.Setup(sys.argv[1])
+    subject = proof_lib.subjects(1, 17)[0]
+    skips = []
+    passed = failed = 0
+    for case in cases():
+        problems = run_case(setup, case, subject, skips)
+        if problems is None:
+            continue
+        if problems:
+            failed += 1
+            print(f"fault_matrix: FAILED: {case.name}: " + "; ".join(problems))
+        else:
+            passed += 1
+            print(f"fault_matrix: ok: {case.name}: exit {case.code}")
+    for skip in skips:
+        print(f"fault_matrix: skipped: {skip}")
+    print("fault_matrix: results.csv is not in this build's data yet; its cases come with it")
+    print(f"fault_matrix: {passed} passed, {failed} failed, {len(skips)} skipped")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
