@@ -17,6 +17,8 @@
 #include "platform/files.h"
 #include "support/replay_harness.h"
 
+namespace veld {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -214,3 +216,5 @@ TEST_F(Faults, AReadOnlyReportIsRefusedAndKept) {
 }
 
 }  // namespace
+
+}  // namespace veld
