@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """The fault matrix: one subject through veldoransk-replay in a folder where
 one thing is wrong. Every data file missing, empty, unreadable, a folder, a
-FIFO, a symbolic-link loop; svod.doc and report.doc read-only, folders,
-linked to each other, on a full file system, under a file-size limit; the
-working folder read-only. For each case: the exit code, the message, and
-every byte that existed before still there (svod.doc may only have grown by
-the subject's whole record; report.doc may only have been replaced by the
-subject's whole report).
+FIFO, a symbolic-link loop; svod.doc, report.doc and results.csv read-only,
+folders, FIFOs, linked to each other, on a full file system, under a
+file-size limit; the working folder read-only. For each case: the exit
+code, the message, and every byte that existed before still there (svod.doc
+may only have grown by the subject's whole record; report.doc may only have
+been replaced by the subject's whole report). results.csv is looked at
+before each subject, so its faults end the run before the test.
 
 Unreadable and read-only cases run the program as the unprivileged user
 nobody (uid 65534) when started as root, who reads and writes any file;
@@ -25,6 +26,8 @@ import proof_lib
 
 EARLIER = " Фамилия      : Ранее\r\n...\r\n\r\n".encode("cp866")
 OLD_REPORT = b"an earlier report\r\n"
+# The results table's own first line, as the program writes it.
+RESULTS = "\ufeffrun_id;subject;status\r\n".encode("utf-8")
 DATA_FILES = ["answer.dat", "question.dat", "pic1.img", "interpre.doc", "veldmus.dat"]
 NOBODY = 65534
 IS_ROOT = os.geteuid() == 0
@@ -62,7 +65,7 @@ def make(kind):
             os.chmod(path, 0)
         elif kind == "read-only":
             with open(path, "wb") as f:
-                f.write(EARLIER if name == "svod.doc" else OLD_REPORT)
+                f.write({"svod.doc": EARLIER, "report.doc": OLD_REPORT}.get(name, RESULTS))
             os.chmod(path, 0o444)
         elif kind == "folder":
             os.mkdir(path)
@@ -89,6 +92,10 @@ def link(kind):
             os.rename(summary, report)
             os.symlink("report.doc", summary)
     return prepare
+
+
+def results_link(folder, _):
+    os.symlink("svod.doc", os.path.join(folder, "results.csv"))
 
 
 def full_disk(room):
@@ -130,7 +137,7 @@ def cases():
             Case(f"{name} a FIFO", make("fifo"), 5, name, record=after_record),
             Case(f"{name} a symbolic-link loop", make("link loop"), 3, name, record=after_record),
         ]
-    for name in ("svod.doc", "report.doc"):
+    for name in ("svod.doc", "report.doc", "results.csv"):
         on_report = name == "report.doc"
         listed += [
             Case(f"{name} read-only", make("read-only"), 5, name, unprivileged=True, record=on_report),
@@ -142,9 +149,12 @@ def cases():
         Case("report.doc a hard link of svod.doc", link("report.doc a hard link of svod.doc"), 0),
         Case("svod.doc a symbolic link to report.doc", link("svod.doc a symbolic link to report.doc"), 5,
              "report.doc", record=True),
+        Case("results.csv a symbolic link to svod.doc", results_link, 5, "results.csv"),
         Case("a full file system", full_disk(0), 101, "svod.doc", needs_mount=True),
-        Case("a file system with room for the record only", full_disk(1024), 101, "report.doc",
-             needs_mount=True, record=True),
+        # tmpfs gives whole pages: the record and the report fit, the
+        # results table, created anew, does not.
+        Case("a file system with room for the record and the report only", full_disk(1024), 101, "results.csv",
+             needs_mount=True, record=True, report=True),
         Case("svod.doc under a file-size limit", lambda folder, _: None, 101, "svod.doc", limit=1024),
         Case("the working folder read-only", read_only_folder, 5, "svod.doc", unprivileged=True),
     ]
@@ -265,7 +275,6 @@ def main():
             print(f"fault_matrix: ok: {case.name}: exit {case.code}")
     for skip in skips:
         print(f"fault_matrix: skipped: {skip}")
-    print("fault_matrix: results.csv is not in this build's data yet; its cases come with it")
     print(f"fault_matrix: {passed} passed, {failed} failed, {len(skips)} skipped")
     return 1 if failed else 0
 

@@ -60,6 +60,27 @@ for signal in TERM INT HUP; do
   [ "$(cat "$dir/svod.doc")" = "$(printf 'kept\r\n')" ] || fail "SIG$signal in the continue box: svod.doc changed"
 done
 
+# In an answer menu, the subject's test is broken off as by closing the
+# window: no record, no report, the interrupted row in results.csv.
+dir=$XVFB_WORK/menu
+start_program "$dir"
+send_keys "$WID" space
+wait_presented "$dir/trace.txt" 1 20 text
+send_keys "$WID" Return a Return 1 Return b Return c Return d Return
+wait_presented "$dir/trace.txt" 12 10 graphics
+send_keys "$WID" Return
+wait_presented "$dir/trace.txt" 13 10 graphics
+kill -s TERM "$APP_PID"
+wait_exit 2
+[ "$code" = "1" ] || fail "SIGTERM in an answer menu: exit $code, expected 1 at once"
+[ "$(cat "$dir/svod.doc")" = "$(printf 'kept\r\n')" ] || fail "SIGTERM in an answer menu: svod.doc changed"
+[ ! -e "$dir/report.doc" ] || fail "SIGTERM in an answer menu: a report.doc was written"
+rows=$source_dir/tests/xvfb/results_rows.py
+status=$(python3 "$rows" field "$dir/results.csv" 1 status 2>/dev/null || true)
+protocol=$(python3 "$rows" field "$dir/results.csv" 1 protocol 2>/dev/null || true)
+[ "$status" = "interrupted" ] && [ "$protocol" = "t" ] ||
+  fail "SIGTERM in an answer menu: results.csv row status '$status', protocol '$protocol', expected interrupted, t"
+
 # During the title's melody the program is inside a delay.
 dir=$XVFB_WORK/melody
 MELODY="440 40" start_program "$dir"
