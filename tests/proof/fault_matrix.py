@@ -151,10 +151,11 @@ def cases():
              "report.doc", record=True),
         Case("results.csv a symbolic link to svod.doc", results_link, 5, "results.csv"),
         Case("a full file system", full_disk(0), 101, "svod.doc", needs_mount=True),
-        # tmpfs gives whole pages: the record and the report fit, the
-        # results table, created anew, does not.
-        Case("a file system with room for the record and the report only", full_disk(1024), 101, "results.csv",
-             needs_mount=True, record=True, report=True),
+        # tmpfs gives whole pages: the record fits in svod.doc's last page,
+        # the results table, created anew, does not; the report, written
+        # after it, is not begun.
+        Case("a file system with room for the record only", full_disk(1024), 101, "results.csv",
+             needs_mount=True, record=True),
         Case("svod.doc under a file-size limit", lambda folder, _: None, 101, "svod.doc", limit=1024),
         Case("the working folder read-only", read_only_folder, 5, "svod.doc", unprivileged=True),
     ]
