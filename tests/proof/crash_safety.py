@@ -12,6 +12,8 @@ with the program) and append its record whole.
     crash_safety.py BUILD_DIR [--kills N] [--seed N]"""
 import argparse
 import concurrent.futures
+import csv
+import io
 import os
 import random
 import shutil
@@ -46,6 +48,30 @@ def data_files(setup):
     return set(os.listdir(setup.dataset))
 
 
+def check_results(folder, subjects, kept):
+    """results.csv: whole rows only, one per finished subject in order, each
+    with the subject's answers; the row follows the record in svod.doc."""
+    path = os.path.join(folder, "results.csv")
+    if not os.path.exists(path):
+        return [] if not kept else ["no results.csv after a record"]
+    data = proof_lib.read(path)
+    if data and not data.endswith(b"\r\n"):
+        return ["results.csv ends inside a row"]
+    rows = list(csv.reader(io.StringIO(data.decode("utf-8-sig"), newline=""), delimiter=";"))
+    if not rows:
+        return [] if not kept else ["results.csv has no heading"]
+    heading, body = rows[0], rows[1:]
+    problems = []
+    if len(body) not in ((kept, kept - 1) if kept else (0,)):
+        problems.append(f"results.csv has {len(body)} rows for {kept} records")
+    for number, row in enumerate(body, 1):
+        fields = dict(zip(heading, row))
+        expected = "".join(proof_lib.FACTORS[p - 1] for p in subjects[number - 1].positions)
+        if len(row) != len(heading) or fields.get("subject") != str(number) or fields.get("protocol") != expected:
+            problems.append(f"results.csv row {number} is not subject {number}'s whole row")
+    return problems
+
+
 def check(folder, reference, records, setup):
     """The problems found in a killed run's folder; the number of records kept."""
     problems = []
@@ -61,7 +87,7 @@ def check(folder, reference, records, setup):
     if kept is None:
         problems.append("svod.doc is not the earlier records and a whole prefix of the run's")
     reports = set(reference["reports"].values())
-    allowed = data_files(setup) | {"svod.doc", ".script", "report.doc.veld-tmp"}
+    allowed = data_files(setup) | {"svod.doc", ".script", "report.doc.veld-tmp", "results.csv"}
     for name in os.listdir(folder):
         path = os.path.join(folder, name)
         if name in reference["reports"]:
@@ -114,6 +140,9 @@ def main():
         if proof_lib.read(os.path.join(base, "svod.doc")) != EARLIER + b"".join(records):
             print("crash_safety: FAILED: the unkilled run's records differ from the scoring's")
             return 1
+        if check_results(base, subjects, 20):
+            print("crash_safety: FAILED: the unkilled run's results.csv: " + "; ".join(check_results(base, subjects, 20)))
+            return 1
         if len(reference["reports"]) != 20 or not all(map(proof_lib.is_whole_report, reference["reports"].values())):
             print("crash_safety: FAILED: the unkilled run did not leave 20 whole reports")
             return 1
@@ -125,7 +154,7 @@ def main():
         def kill_once(index):
             folder = os.path.join(work, f"kill{index:03d}")
             shutil.copytree(base, folder,
-                            ignore=lambda d, names: [n for n in names if n == "svod.doc" or n in reference["reports"]])
+                            ignore=lambda d, names: [n for n in names if n in ("svod.doc", "results.csv") or n in reference["reports"]])
             with open(os.path.join(folder, "svod.doc"), "wb") as f:
                 f.write(EARLIER)
             process = start(setup, folder, script, use_strace)
@@ -144,6 +173,8 @@ def main():
                     break
                 time.sleep(0.005)
             problems, kept = check(folder, reference, records, setup)
+            if kept is not None:
+                problems += check_results(folder, subjects, kept)
             writing_report = os.path.exists(os.path.join(folder, "report.doc.veld-tmp"))
             # The folder is free again, and a new run appends whole.
             before = proof_lib.read(os.path.join(folder, "svod.doc"))
