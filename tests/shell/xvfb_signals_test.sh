@@ -20,22 +20,6 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Waits for the program to end, at most $1 seconds; its exit code in $code.
-wait_exit() {
-  local limit=$1 i
-  for i in $(seq $((limit * 20))); do
-    kill -0 "$APP_PID" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$APP_PID" 2>/dev/null; then
-    code="still running"
-    return
-  fi
-  code=0
-  wait "$APP_PID" || code=$?
-  APP_PID=
-}
-
 start_program() {
   local dir=$1
   mkdir -p "$dir"
@@ -46,6 +30,14 @@ start_program() {
     >"$dir/stdout.txt" 2>"$dir/stderr.txt" </dev/null) &
   APP_PID=$!
   WID=$(wait_window)
+}
+
+# From the title through the questionnaire to the first answer menu.
+to_first_item() {
+  send_keys "$WID" space
+  wait_presented "$1/trace.txt" 1 20 text
+  send_keys "$WID" Return a Return 1 Return b Return c Return d Return
+  wait_presented "$1/trace.txt" 12 10 graphics
 }
 
 # In the continue box the program waits for a key with no time limit.
@@ -64,10 +56,7 @@ done
 # window: no record, no report, the interrupted row in results.csv.
 dir=$XVFB_WORK/menu
 start_program "$dir"
-send_keys "$WID" space
-wait_presented "$dir/trace.txt" 1 20 text
-send_keys "$WID" Return a Return 1 Return b Return c Return d Return
-wait_presented "$dir/trace.txt" 12 10 graphics
+to_first_item "$dir"
 send_keys "$WID" Return
 wait_presented "$dir/trace.txt" 13 10 graphics
 kill -s TERM "$APP_PID"
@@ -95,10 +84,7 @@ wait_exit 1
 # report are there, whole.
 dir=$XVFB_WORK/subject
 start_program "$dir"
-send_keys "$WID" space
-wait_presented "$dir/trace.txt" 1 20 text
-send_keys "$WID" Return a Return 1 Return b Return c Return d Return
-wait_presented "$dir/trace.txt" 12 10 graphics
+to_first_item "$dir"
 for _ in $(seq 24); do send_keys "$WID" Return; sleep 0.05; done
 wait_presented "$dir/trace.txt" 36 20 text
 kill -s HUP "$APP_PID"

@@ -33,22 +33,6 @@ fail() {
 
 window_size() { xwininfo -id "$1" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
 
-# Waits for the program to end, at most $1 seconds; its exit code in $code.
-wait_exit() {
-  local limit=$1 i
-  for i in $(seq $((limit * 20))); do
-    kill -0 "$APP_PID" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$APP_PID" 2>/dev/null; then
-    code="still running"
-    return
-  fi
-  code=0
-  wait "$APP_PID" || code=$?
-  APP_PID=
-}
-
 start_program() {
   local dir=$1
   (cd "$dir" && exec env SDL_AUDIODRIVER=dummy VELD_TRACE_PRESENT="$dir/trace.txt" "$exe" \

@@ -76,6 +76,22 @@ wait_window() {
   echo "$wid"
 }
 
+# Waits for the program to end, at most $1 seconds; its exit code in $code.
+wait_exit() {
+  local limit=$1 i
+  for i in $(seq $((limit * 20))); do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$APP_PID" 2>/dev/null; then
+    code="still running"
+    return
+  fi
+  code=0
+  wait "$APP_PID" || code=$?
+  APP_PID=
+}
+
 # Trace lines of VELD_TRACE_PRESENT: "key|present <us> <generation> <mode>".
 trace_keys() { grep -c '^key ' "$1" 2>/dev/null || true; }
 
