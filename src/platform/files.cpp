@@ -197,7 +197,7 @@ namespace {
 std::uint64_t OpenAtEnd(TextFile& file, files_os::AppendOpen how) {
   CloseIfOpen(file);
   files_os::NativeFile opened = files_os::kNoFile;
-  Check(files_os::OpenForAppending(SystemPath(file.name), how, opened), file);
+  Check(files_os::OpenForAppending(SystemPath(file.name), how, opened, file.created), file);
   file.handle = FileHandle(opened);
   file.pending.clear();
   file.mode = TextFile::Mode::Writing;
@@ -302,6 +302,10 @@ void TextFlush(TextFile& file) {
   RequireWriting(file);
   WritePending(file);
   if (files_os::Sync(file.handle.Get()) != kIoOk) FatalIoError(kIoWriteError, file.name);
+  if (file.created) {
+    files_os::SyncFolderOf(SystemPath(file.name));
+    file.created = false;
+  }
 }
 
 void TextRename(TextFile& file, const std::string& new_name) {

@@ -89,8 +89,10 @@ struct TextFile {
   std::string piece;
   std::size_t position = 0;
   bool text_ended = false;
-  // Writing: the bytes not yet written.
+  // Writing: the bytes not yet written; set when opening made the file,
+  // whose name is then forced to the disk with its first bytes.
   std::string pending;
+  bool created = false;
   // TextRewrite: the temporary file that TextClose puts in place of `name`.
   // Declared before the handle, so that the handle closes first.
   UnplacedFile replacement;

@@ -21,9 +21,9 @@ int OpenForReading(const std::string& path, NativeFile& file);
 // Opens for appending: every write lands at the end of the file, also with
 // another writer; never truncates; refuses anything but a regular file. The
 // file is then locked exclusively (waiting for another holder) until it is
-// closed.
+// closed. `created` tells whether this open made the file.
 enum class AppendOpen { CreateIfMissing, ExistingOnly, NewOnly };
-int OpenForAppending(const std::string& path, AppendOpen how, NativeFile& file);
+int OpenForAppending(const std::string& path, AppendOpen how, NativeFile& file, bool& created);
 
 // Creates a new empty file for writing; fails when the name exists.
 int CreateNew(const std::string& path, NativeFile& file);

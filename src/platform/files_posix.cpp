@@ -74,11 +74,21 @@ int OpenRegular(const std::string& path, int flags, NativeFile& file) {
 
 int OpenForReading(const std::string& path, NativeFile& file) { return OpenRegular(path, O_RDONLY, file); }
 
-int OpenForAppending(const std::string& path, AppendOpen how, NativeFile& file) {
+int OpenForAppending(const std::string& path, AppendOpen how, NativeFile& file, bool& created) {
   // Read access too: the text end mark near the end is looked for and cut.
-  const int create = how == AppendOpen::CreateIfMissing ? O_CREAT : how == AppendOpen::NewOnly ? O_CREAT | O_EXCL : 0;
+  constexpr int kFlags = O_RDWR | O_APPEND;
   NativeFile opened = kNoFile;
-  const int result = OpenRegular(path, O_RDWR | O_APPEND | create, opened);
+  created = how == AppendOpen::NewOnly;
+  int result = OpenRegular(path, created ? kFlags | O_CREAT | O_EXCL : kFlags, opened);
+  if (result == kIoFileNotFound && how == AppendOpen::CreateIfMissing) {
+    // Made here unless another program made it meanwhile.
+    created = true;
+    result = OpenRegular(path, kFlags | O_CREAT | O_EXCL, opened);
+    if (result == kIoAccessDenied && KindOf(path) != EntryKind::Missing) {
+      created = false;
+      result = OpenRegular(path, kFlags, opened);
+    }
+  }
   if (result != kIoOk) return result;
   while (::flock(Fd(opened), LOCK_EX) != 0) {
     if (errno == EINTR) continue;
