@@ -149,10 +149,12 @@ TEST_F(Faults, HugeFilesNeedNoMoreMemoryThanALine) {
   // 8 GB of svod.doc, nearly all of it a hole: the record goes at its end.
   constexpr std::uint64_t kHugeSummary = 8ull << 30;
   ASSERT_EQ(::truncate((dir / "svod.doc").c_str(), static_cast<off_t>(kHugeSummary)), 0);
-  // 512 MB of zero bytes as question.dat: one line, cut to 255 bytes.
+  // 512 MB of zero bytes as question.dat: one line, cut to 255 bytes. The
+  // sanitizer build, slow at hashing the item files for results.csv and
+  // given no memory limit, gets 32 MB.
   fs::remove(dir / "question.dat");
   WriteFile(dir / "question.dat", "");
-  ASSERT_EQ(::truncate((dir / "question.dat").c_str(), 512 << 20), 0);
+  ASSERT_EQ(::truncate((dir / "question.dat").c_str(), (kAddressSanitizer ? 32 : 512) << 20), 0);
 
   const ReplayResult result = Run(limits);
   EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
