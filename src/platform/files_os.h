@@ -50,6 +50,9 @@ int RenameReplacing(const std::string& from, const std::string& to);
 // Renames; refuses, with access denied, when `to` exists, even when it
 // appears meanwhile.
 int RenameNoReplace(const std::string& from, const std::string& to);
+// Makes a folder; one that exists already is fine, anything else of that
+// name is access denied.
+int MakeFolder(const std::string& path);
 // Removes a name; false when it cannot (it is not there).
 bool Remove(const std::string& path);
 // Forces the folder that holds `path` to the disk, so that a name just

@@ -188,6 +188,14 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return number == kIoFileNotFound ? kIoPathNotFound : number;
 }
 
+int MakeFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return kIoOk;
+  const int error = errno;
+  struct stat info {};
+  if (error == EEXIST) return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? kIoOk : kIoAccessDenied;
+  return ErrorFromErrno(error, path);
+}
+
 bool Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 void SyncFolderOf(const std::string& path) {
