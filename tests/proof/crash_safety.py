@@ -87,7 +87,12 @@ def check(folder, reference, records, setup):
     if kept is None:
         problems.append("svod.doc is not the earlier records and a whole prefix of the run's")
     reports = set(reference["reports"].values())
-    allowed = data_files(setup) | {"svod.doc", ".script", "report.doc.veld-tmp", "results.csv"}
+    allowed = data_files(setup) | {"svod.doc", ".script", "report.doc.veld-tmp", "results.csv", "reports"}
+    # The HTML reports: each whole, or one being written under a temporary name.
+    html = os.path.join(folder, "reports")
+    for name in os.listdir(html) if os.path.isdir(html) else []:
+        if not name.startswith(".writing-") and not proof_lib.read(os.path.join(html, name)).endswith(b"</html>\n"):
+            problems.append(f"reports/{name} is not a whole HTML report")
     for name in os.listdir(folder):
         path = os.path.join(folder, name)
         if name in reference["reports"]:
@@ -153,8 +158,8 @@ def main():
 
         def kill_once(index):
             folder = os.path.join(work, f"kill{index:03d}")
-            shutil.copytree(base, folder,
-                            ignore=lambda d, names: [n for n in names if n in ("svod.doc", "results.csv") or n in reference["reports"]])
+            shutil.copytree(base, folder, ignore=lambda d, names: [
+                n for n in names if n in ("svod.doc", "results.csv", "reports") or n in reference["reports"]])
             with open(os.path.join(folder, "svod.doc"), "wb") as f:
                 f.write(EARLIER)
             process = start(setup, folder, script, use_strace)
