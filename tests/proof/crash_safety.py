@@ -53,13 +53,14 @@ def check_results(folder, subjects, kept):
     with the subject's answers; the row follows the record in svod.doc."""
     path = os.path.join(folder, "results.csv")
     if not os.path.exists(path):
-        return [] if not kept else ["no results.csv after a record"]
+        # The first record may be written and its row not yet.
+        return [] if kept <= 1 else [f"no results.csv after {kept} records"]
     data = proof_lib.read(path)
     if data and not data.endswith(b"\r\n"):
         return ["results.csv ends inside a row"]
     rows = list(csv.reader(io.StringIO(data.decode("utf-8-sig"), newline=""), delimiter=";"))
     if not rows:
-        return [] if not kept else ["results.csv has no heading"]
+        return [] if kept <= 1 else ["results.csv has no heading"]
     heading, body = rows[0], rows[1:]
     problems = []
     if len(body) not in ((kept, kept - 1) if kept else (0,)):
