@@ -1,17 +1,16 @@
 #pragma once
 // What the harnesses share: a scratch directory to work in, whole-file
 // reads and writes, and a failure that the fuzzer records as a crash.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace veld {

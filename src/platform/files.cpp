@@ -171,14 +171,12 @@ void TextRewrite(TextFile& file) {
   // Refused as the file itself would refuse being written: a folder, a
   // device, a read-only file. A link is replaced by the new file.
   switch (files_os::KindOf(path)) {
-    case files_os::EntryKind::Other:
-      FatalIoError(kIoAccessDenied, file.name);
+    case files_os::EntryKind::Other: FatalIoError(kIoAccessDenied, file.name);
     case files_os::EntryKind::RegularFile:
       if (!files_os::MayWrite(path)) FatalIoError(kIoAccessDenied, file.name);
       break;
     case files_os::EntryKind::Missing:
-    case files_os::EntryKind::Link:
-      break;
+    case files_os::EntryKind::Link: break;
   }
   // A temporary file left by a program that was stopped while writing.
   const std::string temporary = path + std::string(kReplacementSuffix);
@@ -230,8 +228,7 @@ std::uint64_t TextAppend(TextFile& file) {
 
 void TextClose(TextFile& file) {
   switch (file.mode) {
-    case TextFile::Mode::Closed:
-      FatalIoError(kIoFileNotOpen, file.name);
+    case TextFile::Mode::Closed: FatalIoError(kIoFileNotOpen, file.name);
     case TextFile::Mode::Reading:
       file.mode = TextFile::Mode::Closed;
       file.piece.clear();

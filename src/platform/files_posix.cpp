@@ -1,13 +1,12 @@
 // The file layer's system calls on Linux.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/files.h"
 #include "platform/files_os.h"
@@ -25,16 +24,13 @@ int ErrorFromErrno(int errno_value, const std::string& path) {
       // A missing directory on the way is "path not found".
       const auto parent = std::filesystem::path(path).parent_path();
       std::error_code ignored;
-      return parent.empty() || std::filesystem::is_directory(parent, ignored) ? kIoFileNotFound
-                                                                              : kIoPathNotFound;
+      return parent.empty() || std::filesystem::is_directory(parent, ignored) ? kIoFileNotFound : kIoPathNotFound;
     }
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return kIoPathNotFound;
+    case ELOOP: return kIoPathNotFound;
     case EMFILE:
-    case ENFILE:
-      return kIoTooManyOpenFiles;
+    case ENFILE: return kIoTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EEXIST:
@@ -44,16 +40,12 @@ int ErrorFromErrno(int errno_value, const std::string& path) {
     case ETXTBSY:
     case EBUSY:
     case ENXIO:
-    case EWOULDBLOCK:
-      return kIoAccessDenied;
+    case EWOULDBLOCK: return kIoAccessDenied;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return kIoWriteError;
-    case EBADF:
-      return kIoFileNotOpen;
-    default:
-      return kIoReadError;
+    case EFBIG: return kIoWriteError;
+    case EBADF: return kIoFileNotOpen;
+    default: return kIoReadError;
   }
 }
 

@@ -82,7 +82,7 @@ TextLine ReadReportName() {
     const FileNameProblem problem = name.empty() ? FileNameProblem::None : CheckFileName(name);
     if (problem == FileNameProblem::None) return name;
     // A long name may have run over the box: it is drawn afresh.
-    DrawBox(kRenameBox);
+    DrawShadowBox(kRenameBox);
     ShowRenamePrompt();
     con_goto(3, kRefusalRow);
     con_write(Cp866(Refusal(problem)));

@@ -52,7 +52,11 @@ TEST_F(FilesTest, ReadsTextLinesByTheLineRules) {
       // The file is read in pieces of 64 KiB: nothing changes at their seams.
       {"CR LF across a seam", std::string(65535, 'a') + "\r\nb", {std::string(255, 'a'), "b", ""}},
       {"a line over a seam", std::string(65530, 'a') + "\r\nabcdefghij\r\n", {std::string(255, 'a'), "abcdefghij", ""}},
-      {"Ctrl-Z in a later piece", "x\r\n" + std::string(70000, 'a') + "\x1A" "b\r\n", {"x", std::string(255, 'a'), ""}},
+      {"Ctrl-Z in a later piece",
+       "x\r\n" + std::string(70000, 'a') +
+           "\x1A"
+           "b\r\n",
+       {"x", std::string(255, 'a'), ""}},
   };
   for (const auto& c : cases) {
     WriteFile("t.txt", c.content);

@@ -4,14 +4,13 @@
 // files. Each ends with a clear exit code and message, or runs normally,
 // and no byte collected before is lost.
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/cp866.h"
 #include "platform/files.h"
@@ -71,8 +70,7 @@ TEST_F(Faults, ASecondProgramInTheFolderIsRefused) {
     const FileHandle first_program = LockWorkingFolder();
     const ReplayResult second = Run();
     EXPECT_EQ(second.exit_code, kIoAccessDenied);
-    EXPECT_NE(second.stderr_text.find("В этой папке уже работает программа"), std::string::npos)
-        << second.stderr_text;
+    EXPECT_NE(second.stderr_text.find("В этой папке уже работает программа"), std::string::npos) << second.stderr_text;
     EXPECT_EQ(ReadFile(dir / "svod.doc"), kEarlier);
     EXPECT_FALSE(fs::exists(dir / "report.doc"));
   }
@@ -104,7 +102,7 @@ TEST_F(Faults, AFileThatIsNotARegularFileIsRefusedWithItsName) {
     const char* replacement;  // "fifo", "dir", or a device to link to
     bool record_written;      // svod.doc is written before the file is read
   } cases[] = {
-      {"question.dat", "fifo", false}, {"answer.dat", "dir", false},       {"pic1.img", "fifo", false},
+      {"question.dat", "fifo", false},     {"answer.dat", "dir", false},   {"pic1.img", "fifo", false},
       {"veldmus.dat", "/dev/zero", false}, {"interpre.doc", "fifo", true}, {"svod.doc", "/dev/full", false},
       {"svod.doc", "fifo", false},         {"report.doc", "fifo", true},   {"report.doc", "/dev/null", true},
   };
@@ -164,8 +162,7 @@ TEST_F(Faults, HugeFilesNeedNoMoreMemoryThanALine) {
   std::string head(kEarlier.size(), '\0');
   std::string tail(kRecord.size(), '\0');
   EXPECT_EQ(::pread(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
-  EXPECT_EQ(::pread(fd, tail.data(), tail.size(), static_cast<off_t>(kHugeSummary)),
-            static_cast<ssize_t>(tail.size()));
+  EXPECT_EQ(::pread(fd, tail.data(), tail.size(), static_cast<off_t>(kHugeSummary)), static_cast<ssize_t>(tail.size()));
   ::close(fd);
   EXPECT_EQ(head, kEarlier);
   EXPECT_EQ(tail, kRecord);

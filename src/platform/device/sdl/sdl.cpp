@@ -4,8 +4,6 @@
 // is busy wait in the queue. The screen is presented when it changed, at most
 // once per display refresh, and always before the program sleeps; sleeping is
 // done in SDL_WaitEventTimeout, so a waiting program uses no CPU.
-#include <pthread.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -14,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <pthread.h>
 #include <string>
 #include <thread>
 
