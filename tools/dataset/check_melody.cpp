@@ -19,7 +19,7 @@ constexpr int kMaxDelayMs = std::numeric_limits<std::int16_t>::max();
 void CheckMelodyFile(Findings& findings) {
   DataText text = OpenDataText(kMelodyFileName, findings);
   if (!text.readable) return;
-  const std::string_view readable = std::string_view(text.file.text);
+  const std::string_view readable = text.Readable();
   const MelodyTextScan scan = ScanMelodyText(readable);
   if (scan.BadNumberAt) {
     const std::size_t start = *scan.BadNumberAt;
@@ -34,8 +34,9 @@ void CheckMelodyFile(Findings& findings) {
   const std::size_t letters = std::min(scan.NoteCount / kNotesPerTitleLetter, kTitleLetters);
   if (letters < kTitleLetters) {
     findings.push_back({text.name, 0, Effect::Subject,
-                        std::to_string(scan.NoteCount) + " нот (перевод строки после последней пары — тоже нота): "
-                        "заставка рисует по букве названия на каждые 9 нот, будет видно " +
+                        std::to_string(scan.NoteCount) +
+                            " нот (перевод строки после последней пары — тоже нота): "
+                            "заставка рисует по букве названия на каждые 9 нот, будет видно " +
                             std::to_string(letters) + " букв из 10; нужно от 90 до 95 нот"});
   } else if (scan.NoteCount > kMelodyCapacity) {
     findings.push_back({text.name, 0, Effect::Subject,
@@ -51,8 +52,9 @@ void CheckMelodyFile(Findings& findings) {
   }
   if (!wrapping.empty()) {
     findings.push_back({text.name, 0, Effect::Subject,
-                        "ноты " + LineList(wrapping) + ": длительность меньше 0 или больше 234 (по 140 мс) "
-                        "не помещается в 16 бит, и нота звучит не так долго"});
+                        "ноты " + LineList(wrapping) +
+                            ": длительность меньше 0 или больше 234 (по 140 мс) "
+                            "не помещается в 16 бит, и нота звучит не так долго"});
   }
   if (!negative.empty()) {
     findings.push_back({text.name, 0, Effect::Subject, "ноты " + LineList(negative) + ": отрицательная частота"});

@@ -1,8 +1,9 @@
 // svod.doc, results.csv, report.doc and the directory itself: whether the
 // program can write what a subject's test gives.
-#include <unistd.h>
-
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "dataset_check.h"
 #include "output/results_file.h"
@@ -16,6 +17,16 @@ namespace {
 constexpr const char* kSummaryFile = "svod.doc";
 constexpr const char* kReportFile = "report.doc";
 constexpr std::uintmax_t kTextEndWindow = 128;  // appending cuts at a Ctrl-Z this near the end
+
+// `count` bytes of the file from `offset` (fewer at its end).
+std::string BytesAt(const char* path, std::uintmax_t offset, std::size_t count) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(offset));
+  std::string bytes(count, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
 
 bool Writable(const char* path) { return ::access(path, W_OK) == 0; }
 
@@ -31,14 +42,18 @@ void CheckSummary(Findings& findings) {
                             ": программа остановится с ошибкой после первого испытуемого, не записав его результат"});
     return;
   }
-  // The readable text ends at the first Ctrl-Z; appending cuts there when it
-  // stands among the last 128 bytes, and everything behind it is gone.
+  // Appending cuts at the first Ctrl-Z among the last 128 bytes, and
+  // everything behind it is gone.
   const std::uintmax_t size = std::filesystem::file_size(kSummaryFile, error);
-  const std::uintmax_t mark = file.text.size();
+  const std::uintmax_t tail_start = size > kTextEndWindow ? size - kTextEndWindow : 0;
+  const std::size_t in_tail = BytesAt(kSummaryFile, tail_start, kTextEndWindow).find('\x1A');
+  const std::uintmax_t mark = in_tail == std::string::npos ? size : tail_start + in_tail;
   if (!error && mark < size && size - mark <= kTextEndWindow && size - mark > 1) {
     findings.push_back({kSummaryFile, 0, Effect::Stops,
-                        "знак Ctrl-Z за " + std::to_string(size - mark) + " байт до конца: запись следующего "
-                        "испытуемого встанет на его место, и " + std::to_string(size - mark - 1) +
+                        "знак Ctrl-Z за " + std::to_string(size - mark) +
+                            " байт до конца: запись следующего "
+                            "испытуемого встанет на его место, и " +
+                            std::to_string(size - mark - 1) +
                             " байт после него пропадут; сохраните их, прежде чем начинать"});
   }
 }
@@ -58,7 +73,7 @@ void CheckResultsTable(Findings& findings) {
                             ": программа остановится с ошибкой, не начав испытуемого"});
     return;
   }
-  const std::string head = file.text.substr(0, ResultsHeaderLine().size());
+  const std::string head = BytesAt(kResultsFileName, 0, ResultsHeaderLine().size());
   if (ClassifyResultsStart(head) == ResultsFileStart::Foreign) {
     findings.push_back({kResultsFileName, 1, Effect::Stops,
                         "первая строка не заголовок таблицы этой программы: программа не станет дописывать в "

@@ -109,7 +109,8 @@ void CheckTextBytes(DataText& text, Effect effect, Findings& findings) {
     findings.push_back({text.name, high_lines.front(), effect,
                         std::string("файл записан в UTF-8") + (bom ? " (с меткой BOM)" : "") +
                             ", а не в CP866: вместо русских букв будут видны другие знаки (строки " +
-                            LineList(high_lines) + "); сохраните его в кодировке CP866 (DOS, 866), "
+                            LineList(high_lines) +
+                            "); сохраните его в кодировке CP866 (DOS, 866), "
                             "тогда можно будет проверить и строки"});
   } else if (!box_lines.empty()) {
     findings.push_back({text.name, box_lines.front(), effect,
@@ -128,8 +129,8 @@ void CheckTextBytes(DataText& text, Effect effect, Findings& findings) {
   }
   if (!control_lines.empty()) {
     findings.push_back({text.name, control_lines.front(), effect,
-                        "управляющие знаки (табуляция или другие байты до 20) в строках " +
-                            LineList(control_lines) + ": на экране они видны как посторонние значки"});
+                        "управляющие знаки (табуляция или другие байты до 20) в строках " + LineList(control_lines) +
+                            ": на экране они видны как посторонние значки"});
   }
   if (end < all.size()) {
     const std::string_view rest = all.substr(end);
@@ -144,12 +145,16 @@ void CheckTextBytes(DataText& text, Effect effect, Findings& findings) {
 
 DataLine ReadDataLine(DataText& text) {
   DataLine line;
-  const std::size_t start = text.file.position;
+  const std::string_view readable = text.Readable();
+  const std::size_t start = std::min(text.read_offset, readable.size());
   line.at_end = TextEof(text.file);
   line.line = text.LineAt(start);
-  const std::size_t cr = text.file.text.find('\r', start);
-  line.length = (cr == std::string::npos ? text.file.text.size() : cr) - std::min(start, text.file.text.size());
+  const std::size_t cr = readable.find('\r', start);
+  line.length = (cr == std::string::npos ? readable.size() : cr) - start;
   line.text = TextReadLine(text.file);
+  // Past the line and its end, as the read went: CR, and an LF after it.
+  text.read_offset = cr == std::string::npos ? readable.size() : cr + 1;
+  if (text.read_offset < readable.size() && readable[text.read_offset] == '\n') ++text.read_offset;
   return line;
 }
 
