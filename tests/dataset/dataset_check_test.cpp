@@ -276,7 +276,9 @@ TEST(DatasetCheck, CommandExitsOneWithFindingsAndZeroForASoundSet) {
   const std::string tool = std::string(VELD_BINARY_DIR) + "/tools/dataset/veldoransk-dataset";
   EXPECT_EQ(RunProgram(tool, set.path(), {"check"}).exit_code, 0) << "the current directory by default";
   fs::remove(set.path() / "pic7.img");
-  const ReplayResult result = RunProgram(tool, kShipped, {"check", set.path().string()});
+  // Run from another folder (never the shipped set's, which other tests copy at the same time).
+  TempDir elsewhere;
+  const ReplayResult result = RunProgram(tool, elsewhere.path(), {"check", set.path().string()});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.stdout_text.find("pic7.img: файла нет"), std::string::npos) << result.stdout_text;
   EXPECT_EQ(RunProgram(tool, set.path(), {"check", "nowhere"}).exit_code, 2);
