@@ -1,9 +1,8 @@
 // The SDL device: one window, the keyboard, the speaker, the clock.
 //
 // Every call that waits pumps SDL's events, so keys typed while the program
-// is busy wait in the queue. The screen is presented when it changed, at most
-// once per display refresh, and always before the program sleeps; sleeping is
-// done in SDL_WaitEventTimeout, so a waiting program uses no CPU.
+// is busy wait in the queue; the waiting itself is the shared pacing
+// (pacing.h), which sleeps in SDL_WaitEventTimeout.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -11,13 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <pthread.h>
 #include <string>
 #include <thread>
 
 #include "platform/device/device.h"
 #include "platform/device/host.h"
+#include "platform/device/pacing.h"
 #include "platform/device/sdl/sdl_internal.h"
 #include "platform/graphics.h"
 
@@ -26,27 +25,11 @@ namespace veld {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::uint64_t kForever = std::numeric_limits<std::uint64_t>::max();
-// A delay that starts this soon after the previous one ended continues its
-// timeline, so that a melody keeps its rhythm whatever the drawing costs.
-constexpr std::uint64_t kDelayChainUs = 2000;
-// Empty polls in a row beyond this sleep a little (waking for events), so a
-// program that polls in a loop does not spin the CPU.
-constexpr int kFreePolls = 1;
-constexpr std::uint64_t kPollPauseUs = 1000;
-
 const Clock::time_point g_start = Clock::now();
 
 struct SdlState {
   bool open = false;
-  bool close_requested = false;
   bool swallow_text = false;
-  bool need_redraw = false;
-  std::uint64_t presented_generation = 0;
-  std::uint64_t last_present_us = 0;
-  std::uint64_t dirty_since_us = 0;  // 0: no unshown change noticed yet
-  std::uint64_t last_delay_end_us = 0;
-  int empty_polls = 0;
   int speaker_hz = 0;
   std::FILE* trace = nullptr;
   bool trace_checked = false;
@@ -85,6 +68,8 @@ void CatchCloseSignals() {
     }
   }).detach();
 }
+
+Pacer& Pacing();
 
 std::uint64_t NowUs() {
   return static_cast<std::uint64_t>(
@@ -135,7 +120,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
     case sdl_device::KeyAction::Kind::Extended: PushExtended(action.code, ArrivalMs(key.timestamp)); break;
     case sdl_device::KeyAction::Kind::ToggleFullscreen:
       if (!key.repeat) sdl_device::ToggleFullscreen();
-      s.need_redraw = true;
+      Pacing().RedrawNeeded();
       break;
     case sdl_device::KeyAction::Kind::SaveScreenshot:
       if (!key.repeat) sdl_device::SaveScreenshot();
@@ -146,26 +131,26 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
 void HandleEvent(const SDL_Event& event) {
   SdlState& s = State();
   switch (event.type) {
-    case SDL_QUIT: s.close_requested = true; break;
+    case SDL_QUIT: Pacing().CloseRequested(); break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: s.close_requested = true; break;
+        case SDL_WINDOWEVENT_CLOSE: Pacing().CloseRequested(); break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
           sdl_device::ForgetRefreshRate();
-          s.need_redraw = true;
+          Pacing().RedrawNeeded();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: s.need_redraw = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: Pacing().RedrawNeeded(); break;
         default: break;
       }
       break;
     case SDL_RENDER_DEVICE_RESET:
       sdl_device::ResetTextures();
-      s.need_redraw = true;
+      Pacing().RedrawNeeded();
       break;
-    case SDL_RENDER_TARGETS_RESET: s.need_redraw = true; break;
+    case SDL_RENDER_TARGETS_RESET: Pacing().RedrawNeeded(); break;
     case SDL_KEYDOWN: HandleKeyDown(event.key); break;
     case SDL_KEYUP: s.swallow_text = false; break;
     case SDL_TEXTINPUT:
@@ -183,40 +168,21 @@ void HandleEvent(const SDL_Event& event) {
 }
 
 void DrainEvents() {
+  if (g_close_signal) Pacing().CloseRequested();
   if (!State().open) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
 }
 
-// A close request ends the program from inside the waiting call.
-void CheckClose() {
-  if (State().close_requested || g_close_signal) host::WindowClosed();
-}
-
-bool Changed() {
-  const SdlState& s = State();
-  return s.open && (s.need_redraw || host::FrameGeneration() != s.presented_generation);
-}
-
-bool PresentAllowed(std::uint64_t now_us) {
-  return now_us >= State().last_present_us + sdl_device::RefreshIntervalUs();
-}
-
-void Present() {
-  SdlState& s = State();
-  s.presented_generation = host::FrameGeneration();
-  s.need_redraw = false;
-  s.dirty_since_us = 0;
+void PresentFrame() {
   sdl_device::PresentFrame();
-  s.last_present_us = NowUs();
-  host::FramePresented(s.last_present_us / 1000u);
   Trace("present");
 }
 
 // Sleeps up to `us`, waking early for an event.
 void SleepForEvents(std::uint64_t us) {
   SDL_Event event;
-  if (us == kForever) {
+  if (us == kSleepForever) {
     if (SDL_WaitEvent(&event)) HandleEvent(event);
   } else if (us >= 2000) {
     // Wake a little early; the rest is slept precisely below.
@@ -227,23 +193,9 @@ void SleepForEvents(std::uint64_t us) {
   DrainEvents();
 }
 
-// Waits until `deadline_us` (or a key, with stop_on_key), presenting a
-// changed screen as soon as the refresh pacing allows.
-void WaitUntil(std::uint64_t deadline_us, bool stop_on_key) {
-  SdlState& s = State();
-  for (;;) {
-    CheckClose();
-    std::uint64_t now = NowUs();
-    if (Changed() && PresentAllowed(now)) {
-      Present();
-      now = NowUs();
-    }
-    if (stop_on_key && host::KeyWaiting()) return;
-    if (now >= deadline_us) return;
-    std::uint64_t wake = deadline_us;
-    if (Changed()) wake = std::min(wake, s.last_present_us + sdl_device::RefreshIntervalUs());
-    SleepForEvents(wake == kForever ? kForever : wake - now);
-  }
+Pacer& Pacing() {
+  static Pacer pacer({NowUs, DrainEvents, SleepForEvents, PresentFrame, sdl_device::RefreshIntervalUs});
+  return pacer;
 }
 
 }  // namespace
@@ -277,51 +229,15 @@ int Open() {
   sdl_device::OpenSpeaker();
   sdl_device::SpeakerFrequency(s.speaker_hz);
   s.open = true;
-  s.need_redraw = true;
+  Pacing().Opened();
   return kGrOk;
 }
 
-void PollInput() {
-  SdlState& s = State();
-  DrainEvents();
-  CheckClose();
-  if (host::KeyWaiting()) {
-    s.empty_polls = 0;
-    return;
-  }
-  const std::uint64_t now = NowUs();
-  // A poll does not show a change at once: the program is usually about to
-  // draw more before it waits. A change left unshown for a refresh is shown.
-  if (Changed()) {
-    if (s.dirty_since_us == 0) {
-      s.dirty_since_us = now;
-    } else if (now - s.dirty_since_us >= sdl_device::RefreshIntervalUs() && PresentAllowed(now)) {
-      Present();
-    }
-  }
-  if (++s.empty_polls > kFreePolls) WaitUntil(NowUs() + kPollPauseUs, true);
-}
+void PollInput() { Pacing().PollInput(); }
 
-void WaitForInput(int timeout_ms) {
-  SdlState& s = State();
-  s.empty_polls = 0;
-  DrainEvents();
-  const std::uint64_t deadline = timeout_ms < 0 ? kForever : NowUs() + static_cast<std::uint64_t>(timeout_ms) * 1000u;
-  WaitUntil(deadline, true);
-}
+void WaitForInput(int timeout_ms) { Pacing().WaitForInput(timeout_ms); }
 
-void Delay(int ms) {
-  SdlState& s = State();
-  s.empty_polls = 0;
-  std::uint64_t start = NowUs();
-  if (s.last_delay_end_us != 0 && start >= s.last_delay_end_us && start - s.last_delay_end_us < kDelayChainUs) {
-    start = s.last_delay_end_us;
-  }
-  const std::uint64_t end = start + static_cast<std::uint64_t>(ms > 0 ? ms : 0) * 1000u;
-  DrainEvents();
-  WaitUntil(end, false);
-  s.last_delay_end_us = end;
-}
+void Delay(int ms) { Pacing().Delay(ms); }
 
 std::uint64_t NowMs() { return NowUs() / 1000u; }
 
@@ -360,6 +276,7 @@ void Finish(int) {
   }
   SDL_Quit();
   s.open = false;
+  Pacing().Closed();
   if (s.trace) {
     std::fclose(s.trace);
     s.trace = nullptr;

@@ -1,69 +1,24 @@
-// The speaker: a square wave at the current frequency, and the console bell
-// as a short beep of its own mixed in. The oscillator runs on through changes
-// of frequency, so a change never jumps the wave; starts and stops ramp over
-// a couple of milliseconds, and the edges are band-limited, so nothing clicks.
+// The speaker through SDL audio: the callback renders the shared square
+// wave (speaker_wave.h) at the current frequency, with the bell mixed in.
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <dlfcn.h>
 
 #include "platform/device/sdl/sdl_internal.h"
+#include "platform/device/speaker_wave.h"
 
 namespace veld {
 
 namespace sdl_device {
 namespace {
 
-constexpr int kSampleRateHz = 48000;
 constexpr int kBufferFrames = 512;  // about 11 ms
-constexpr double kSpeakerLevel = 0.22;
-constexpr double kBellLevel = 0.18;
-constexpr int kBellHz = 800;
-constexpr int kBellFrames = kSampleRateHz / 10;                  // 100 ms
-constexpr double kRampPerFrame = 1.0 / (0.002 * kSampleRateHz);  // 2 ms
-// Above this the wave is not heard and cannot be drawn at 48 kHz.
-constexpr int kHighestHz = 20000;
-
-// A square wave with band-limited edges (polynomial step correction).
-struct Oscillator {
-  double phase = 0;  // 0..1
-  double hz = 0;
-
-  static double EdgeCorrection(double t, double dt) {
-    if (t < dt) {
-      t /= dt;
-      return t + t - t * t - 1.0;
-    }
-    if (t > 1.0 - dt) {
-      t = (t - 1.0) / dt;
-      return t * t + t + t + 1.0;
-    }
-    return 0.0;
-  }
-
-  double Next() {
-    const double dt = hz / kSampleRateHz;
-    double value = phase < 0.5 ? 1.0 : -1.0;
-    value += EdgeCorrection(phase, dt);
-    double half = phase + 0.5;
-    if (half >= 1.0) half -= 1.0;
-    value -= EdgeCorrection(half, dt);
-    phase += dt;
-    if (phase >= 1.0) phase -= 1.0;
-    return value;
-  }
-};
 
 struct Speaker {
   SDL_AudioDeviceID device = 0;
   std::atomic<int> target_hz{0};
   std::atomic<int> bell_requests{0};
-  // Owned by the audio thread.
-  Oscillator tone;
-  double tone_level = 0;
-  Oscillator bell;
-  int bell_frames_left = 0;
-  int bells_taken = 0;
+  SpeakerWave wave;  // owned by the audio thread
 };
 
 Speaker& S() {
@@ -84,38 +39,10 @@ void MuteAlsaErrors() {
   // Left loaded: SDL opens the same library and keeps the handler.
 }
 
-double Ramp(double level, double target) {
-  if (level < target) return std::min(target, level + kRampPerFrame);
-  if (level > target) return std::max(target, level - kRampPerFrame);
-  return level;
-}
-
 void Fill(void*, Uint8* stream, int length_bytes) {
   Speaker& s = S();
-  auto* out = reinterpret_cast<Sint16*>(stream);
-  const int frames = length_bytes / static_cast<int>(sizeof(Sint16));
-  const int hz = s.target_hz.load(std::memory_order_relaxed);
-  // While a stop ramps down, the last frequency goes on sounding.
-  if (hz > 0) s.tone.hz = hz;
-  const double tone_target = hz > 0 ? 1.0 : 0.0;
-  const int requests = s.bell_requests.load(std::memory_order_relaxed);
-  if (requests != s.bells_taken) {
-    s.bells_taken = requests;
-    if (s.bell_frames_left == 0) s.bell.phase = 0;
-    s.bell_frames_left = kBellFrames;
-  }
-  for (int i = 0; i < frames; ++i) {
-    double sample = 0;
-    s.tone_level = Ramp(s.tone_level, tone_target);
-    if (s.tone_level > 0) sample += kSpeakerLevel * s.tone_level * s.tone.Next();
-    if (s.bell_frames_left > 0) {
-      const int done = kBellFrames - s.bell_frames_left;
-      const double edge = std::min({1.0, done * kRampPerFrame, s.bell_frames_left * kRampPerFrame});
-      sample += kBellLevel * edge * s.bell.Next();
-      --s.bell_frames_left;
-    }
-    out[i] = static_cast<Sint16>(std::lround(std::clamp(sample, -1.0, 1.0) * 32767.0));
-  }
+  s.wave.Render(s.target_hz.load(std::memory_order_relaxed), s.bell_requests.load(std::memory_order_relaxed),
+                reinterpret_cast<Sint16*>(stream), length_bytes / static_cast<int>(sizeof(Sint16)));
 }
 
 }  // namespace
@@ -125,9 +52,8 @@ void OpenSpeaker() {
   if (s.device) return;
   MuteAlsaErrors();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound: run silently
-  s.bell.hz = kBellHz;
   SDL_AudioSpec want{};
-  want.freq = kSampleRateHz;
+  want.freq = kSpeakerSampleRateHz;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
   want.samples = kBufferFrames;
@@ -149,7 +75,7 @@ void CloseSpeaker() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SpeakerFrequency(int hz) { S().target_hz.store(hz > kHighestHz ? 0 : std::max(hz, 0)); }
+void SpeakerFrequency(int hz) { S().target_hz.store(std::max(hz, 0)); }
 
 void SpeakerBell() { S().bell_requests.fetch_add(1); }
 

@@ -52,13 +52,6 @@ void SaveScreenshot();
 // The display's refresh interval in microseconds.
 std::uint64_t RefreshIntervalUs();
 
-// Where the 4:3 picture goes in a drawable of the given size: the largest
-// 4:3 rectangle, centred.
-SDL_Rect PictureRect(int drawable_w, int drawable_h);
-// The integer pre-scale of the 640x350 picture for a picture rectangle: the
-// largest whole factors that do not exceed it, at least 1.
-void PreScale(const SDL_Rect& picture, int& factor_x, int& factor_y);
-
 // --- Speaker (sdl_audio.cpp) ---
 
 // Opens the audio device; without one the program runs silently.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/device/host.h"
+#include "platform/device/picture_scale.h"
 #include "platform/device/png_io.h"
 #include "platform/device/sdl/sdl_internal.h"
 
@@ -18,8 +19,6 @@ namespace sdl_device {
 namespace {
 
 constexpr char kTitle[] = "veldoransk";
-// 640x350 fills a 4:3 screen.
-constexpr int kAspectW = 4, kAspectH = 3;
 
 struct WindowState {
   SDL_Window* window = nullptr;
@@ -112,23 +111,6 @@ void UploadFrame() {
 
 }  // namespace
 
-SDL_Rect PictureRect(int drawable_w, int drawable_h) {
-  SDL_Rect rect{0, 0, std::max(drawable_w, 1), std::max(drawable_h, 1)};
-  if (static_cast<long>(rect.w) * kAspectH > static_cast<long>(rect.h) * kAspectW) {
-    rect.w = std::max(1, rect.h * kAspectW / kAspectH);
-  } else {
-    rect.h = std::max(1, rect.w * kAspectH / kAspectW);
-  }
-  rect.x = (std::max(drawable_w, 1) - rect.w) / 2;
-  rect.y = (std::max(drawable_h, 1) - rect.h) / 2;
-  return rect;
-}
-
-void PreScale(const SDL_Rect& picture, int& factor_x, int& factor_y) {
-  factor_x = std::max(1, picture.w / kScreenWidthPx);
-  factor_y = std::max(1, picture.h / kScreenHeightPx);
-}
-
 bool CreateWindow() {
   WindowState& s = W();
   if (s.window) return true;
@@ -186,9 +168,10 @@ void PresentFrame() {
   UploadFrame();
   int dw = 0, dh = 0;
   if (SDL_GetRendererOutputSize(s.renderer, &dw, &dh) != 0) SDL_GetWindowSize(s.window, &dw, &dh);
-  const SDL_Rect dst = PictureRect(dw, dh);
+  const PictureRect fit = FitPicture(dw, dh);
+  const SDL_Rect dst{fit.x, fit.y, fit.w, fit.h};
   int kx = 1, ky = 1;
-  PreScale(dst, kx, ky);
+  PreScaleFactors(fit, kx, ky);
   SDL_Texture* source = s.picture;
   if (SDL_Texture* prescaled = PrescaledTexture(kScreenWidthPx * kx, kScreenHeightPx * ky)) {
     SDL_SetRenderTarget(s.renderer, prescaled);
