@@ -178,21 +178,9 @@ done
 
 # results.csv: the headless run's row apart from the run id and the times.
 rows=$source_dir/tests/xvfb/results_rows.py
-if [ ! -f "$win/results.csv" ]; then
-  fail "no results.csv written"
-elif ! python3 "$rows" compare "$win/results.csv" "$ref/results.csv"; then
-  fail "results.csv differs from the headless run's"
-else
-  # Each response time runs from the item's first present to its Enter's
-  # arrival: the trace logs both (the key a moment after SDL stamped it).
-  mapfile -t expected_rts < <(python3 "$rows" trace-rts "$trace" "${enters[@]}")
-  for item in $(seq 1 24); do
-    rt=$(python3 "$rows" field "$win/results.csv" 1 "rt$item")
-    want=${expected_rts[item - 1]}
-    if [ -z "$rt" ] || ((rt < want - 30 || rt > want + 5)); then
-      fail "rt$item is ${rt:-empty} ms, the trace gives $want ms"
-    fi
-  done
+# Each response time runs from the item's first present to its Enter's
+# arrival: the trace logs both (the key a moment after SDL stamped it).
+if check_results "$win/results.csv" "$ref/results.csv" "$trace" "${enters[@]}"; then
   rt3=$(python3 "$rows" field "$win/results.csv" 1 rt3)
   echo "response times: item 3 (Down held 1.2 s) ${rt3} ms, item 24 $(python3 "$rows" field "$win/results.csv" 1 rt24) ms"
   ((rt3 >= 1200)) || fail "rt3 is $rt3 ms, but Down was held 1.2 s before its Enter"

@@ -93,7 +93,9 @@ wait_exit() {
 }
 
 # Trace lines of VELD_TRACE_PRESENT: "key|present <us> <generation> <mode>".
-trace_keys() { grep -c '^key ' "$1" 2>/dev/null || true; }
+trace_keys() {
+  if [ -f "$1" ]; then grep -c '^key ' "$1" || true; else echo 0; fi
+}
 
 # Waits until the trace shows at least $2 keys and a present after the last
 # of them (in mode $4, text or graphics, when given), then lets the program
@@ -118,6 +120,22 @@ wait_presented() {
   return 1
 }
 
+# Waits for the program ($APP_PID) to end, at most $1 seconds; its exit code in $code.
+wait_exit() {
+  local limit=$1 i
+  for i in $(seq $((limit * 20))); do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$APP_PID" 2>/dev/null; then
+    code="still running"
+    return
+  fi
+  code=0
+  wait "$APP_PID" || code=$?
+  APP_PID=
+}
+
 # Keys to the window (there is no window manager to give it the focus).
 send_keys() {
   local wid=$1
@@ -133,8 +151,13 @@ grab_window() {
 # The window's picture with the letterbox cut away (the 4:3 rectangle in the
 # middle of the window): PREFIX-window.png, PREFIX.png, PREFIX.geometry.
 grab_picture() {
-  local wid=$1 prefix=$2 w h pw ph
-  grab_window "$wid" "$prefix-window.png"
+  grab_window "$1" "$2-window.png"
+  crop_picture "$2"
+}
+
+# The 4:3 picture out of PREFIX-window.png, a shot of the client area.
+crop_picture() {
+  local prefix=$1 w h pw ph
   read -r w h <<<"$(/usr/bin/identify -format '%w %h' "$prefix-window.png")"
   if ((w * 3 > h * 4)); then
     pw=$((h * 4 / 3)) ph=$h
@@ -161,3 +184,32 @@ picture_rmse() {
 }
 
 picture_matches() { awk -v r="$1" 'BEGIN{exit !(r != "" && r + 0 < 0.01)}'; }
+
+# results.csv of the window ($1) against the headless run's ($2): the same
+# rows apart from the run id and the times; and each response time of the
+# first row from its item's first present to its Enter's arrival in the trace
+# ($3), given the trace's numbers of the key that showed item 1 and of each
+# item's Enter (the rest). Calls the test's fail for each fault; false when
+# the rows differ.
+check_results() {
+  local window=$1 headless=$2 trace=$3 rows item rt want
+  shift 3
+  rows=$(dirname "${BASH_SOURCE[0]}")/results_rows.py
+  if [ ! -f "$window" ]; then
+    fail "no results.csv written"
+    return 1
+  fi
+  if ! python3 "$rows" compare "$window" "$headless"; then
+    fail "results.csv differs from the headless run's"
+    return 1
+  fi
+  local expected_rts
+  mapfile -t expected_rts < <(python3 "$rows" trace-rts "$trace" "$@")
+  for item in $(seq 1 $(($# - 1))); do
+    rt=$(python3 "$rows" field "$window" 1 "rt$item")
+    want=${expected_rts[item - 1]}
+    if [ -z "$rt" ] || ((rt < want - 30 || rt > want + 5)); then
+      fail "rt$item is ${rt:-empty} ms, the trace gives $want ms"
+    fi
+  done
+}
