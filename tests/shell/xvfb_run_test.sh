@@ -72,18 +72,7 @@ add "snap $ref/instructions.png"
 # The continue box: Enter takes the first button.
 press Return
 add "key Enter"
-# The questionnaire. The name in the Russian layout with a typo taken back;
-# the education in the Latin layout; Ctrl+A clears a line being typed.
-press Cyrillic_I Cyrillic_ve Cyrillic_a Cyrillic_en Cyrillic_o Cyrillic_ve Cyrillic_a BackSpace Return
-add "type Иванова"; add "key Backspace"; add "key Enter"
-press 1 9 7 x ctrl+a 1 9 8 0 Return
-add "type 197x"; add "key Ctrl-A"; add "type 1980"; add "key Enter"
-press h i g h Return
-add "type high"; add "key Enter"
-press Cyrillic_em Return
-add "type м"; add "key Enter"
-press 2 2 slash 1 2 slash 2 6 Return
-add "type 22/12/26"; add "key Enter"
+type_questionnaire
 # The key numbers of the Enter before each item's screen and of its own.
 enters=("$keys")
 wait_presented "$trace" "$keys" 10 graphics

@@ -135,16 +135,7 @@ add "key Enter"
 press F10
 add "key F10"
 send_keys "$WID" alt
-press Cyrillic_I Cyrillic_ve Cyrillic_a Cyrillic_en Cyrillic_o Cyrillic_ve Cyrillic_a BackSpace Return
-add "type Иванова"; add "key Backspace"; add "key Enter"
-press 1 9 7 x ctrl+a 1 9 8 0 Return
-add "type 197x"; add "key Ctrl-A"; add "type 1980"; add "key Enter"
-press h i g h Return
-add "type high"; add "key Enter"
-press Cyrillic_em Return
-add "type м"; add "key Enter"
-press 2 2 slash 1 2 slash 2 6 Return
-add "type 22/12/26"; add "key Enter"
+type_questionnaire
 wait_presented "$trace" "$keys" 15 graphics
 
 positions=(2 2 9 2 5 5 4 6 1 9 9 9 3 4 6 7 8 2 5 5 1 3 2 7)

@@ -143,6 +143,23 @@ send_keys() {
   xdotool key --window "$wid" --delay 15 "$@"
 }
 
+# The questionnaire as a person types it: the name in the Russian layout with
+# a typo taken back, Ctrl+A clearing a line being typed, the education in the
+# Latin layout. Through the test's own press (keys to the window) and add
+# (the same keys for the headless script).
+type_questionnaire() {
+  press Cyrillic_I Cyrillic_ve Cyrillic_a Cyrillic_en Cyrillic_o Cyrillic_ve Cyrillic_a BackSpace Return
+  add "type Иванова"; add "key Backspace"; add "key Enter"
+  press 1 9 7 x ctrl+a 1 9 8 0 Return
+  add "type 197x"; add "key Ctrl-A"; add "type 1980"; add "key Enter"
+  press h i g h Return
+  add "type high"; add "key Enter"
+  press Cyrillic_em Return
+  add "type м"; add "key Enter"
+  press 2 2 slash 1 2 slash 2 6 Return
+  add "type 22/12/26"; add "key Enter"
+}
+
 # The window's picture as a PNG.
 grab_window() {
   /usr/bin/import -window "$1" "$2"
