@@ -67,10 +67,16 @@ std::uint64_t WallClockUs() {
   return (ticks - kTicksFrom1601To1970) / 10u;
 }
 
+// The tick count's step on Windows (not on wine): about 15.6 ms.
+constexpr DWORD kTickStepMs = 16;
+
 // A message's time on the device's clock: Windows stamps it with its tick
 // count when it queues it, which may be a little before the program pumps it.
+// An age within one tick step is no age the ticks can tell: a key that comes
+// while the program waits is pumped at once, so it arrived now.
 std::uint64_t ArrivalMs(DWORD message_ticks) {
-  const DWORD age_ms = GetTickCount() - message_ticks;
+  DWORD age_ms = GetTickCount() - message_ticks;
+  if (age_ms <= kTickStepMs) age_ms = 0;
   const std::uint64_t now_ms = NowUs() / 1000u;
   return age_ms < now_ms ? now_ms - age_ms : 0;
 }
