@@ -32,6 +32,26 @@ constexpr std::array<ScanEntry, 22> kExtendedKeys = {{
 KeyAction Char(std::uint8_t code) { return {KeyAction::Kind::Char, code}; }
 KeyAction Swallow() { return {KeyAction::Kind::Swallow, 0}; }
 
+bool IsModifier(WPARAM vk) {
+  switch (vk) {
+    case VK_SHIFT:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_CONTROL:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL: return true;
+    default: return false;
+  }
+}
+
 bool Down(int virtual_key) { return (GetKeyState(virtual_key) & 0x8000) != 0; }
 
 }  // namespace
@@ -42,6 +62,9 @@ KeyModifiers CurrentModifiers() {
 }
 
 KeyAction TranslateKeyDown(WPARAM vk, KeyModifiers mod) {
+  // Modifiers go on to Windows, which switches the keyboard layout on
+  // Alt+Shift or Ctrl+Shift; they give the program nothing.
+  if (IsModifier(vk)) return {};
   // Print Screen acts on its release: Windows itself may take the press.
   if (vk == VK_SNAPSHOT) return Swallow();
   if (vk == VK_RETURN) {
