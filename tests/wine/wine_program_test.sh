@@ -8,7 +8,8 @@
 # against the present trace) against the headless run of the same keys on
 # Linux, the HTML report under the Cyrillic name; the window's item screen against the
 # headless snap scaled as the window scales; Print Screen, Alt+Enter, Alt+F4;
-# a fatal I/O error's message box and exit code; no display: exit code 1.
+# a second program in the same folder refused; a fatal I/O error's message
+# box and exit code; no display: exit code 1.
 #
 # usage: wine_program_test.sh NATIVE_BUILD_DIR SOURCE_DIR ZIP
 set -euo pipefail
@@ -251,6 +252,40 @@ xdotool keyup alt+F4 2>/dev/null || true
 wait_exit 5
 [ "$code" = "1" ] || fail "Alt+F4 during the title: exit $code, expected 1"
 [ "$(cat "$dir/svod.doc")" = "$(printf 'kept\r\n')" ] || fail "Alt+F4: svod.doc changed"
+
+# --- A second program in the same folder is refused (exit code 5) while the
+# first one runs ---
+dir="$XVFB_WORK/Две копии"
+make_run_dir "$dir"
+start_program "$dir"
+first_pid=$APP_PID first_wid=$WID
+wait_presented "$dir/trace.txt" 0 20 graphics
+(cd "$dir" && exec wine ./veldoransk.exe >"$dir/second-stdout.txt" 2>"$dir/second-stderr.txt" </dev/null) &
+APP_PID=$!
+box=
+deadline=$((SECONDS + 20))
+while [ -z "$box" ] && ((SECONDS < deadline)); do
+  sleep 0.2
+  box=$(xdotool search --onlyvisible --name '^veldoransk$' 2>/dev/null | while read -r w; do
+    if [ "$w" -ne "$first_wid" ]; then echo "$w"; fi
+  done | tail -1) || true
+done
+if [ -z "$box" ]; then
+  fail "the second program showed nothing"
+else
+  sleep 0.5
+  box=$(xdotool search --onlyvisible --name '^veldoransk$' 2>/dev/null | grep -vx "$first_wid" | tail -1) || true
+  send_keys "$box" Return 2>/dev/null || true
+  xdotool keyup Return 2>/dev/null || true
+fi
+wait_exit 10
+[ "$code" = "5" ] || fail "a second program in the folder: exit $code, expected 5"
+grep -q 'уже работает программа' "$dir/second-stderr.txt" || fail "the second program did not say why"
+kill -0 "$first_pid" 2>/dev/null || fail "the first program ended"
+APP_PID=$first_pid
+send_keys "$first_wid" alt+F4 2>/dev/null || true
+xdotool keyup alt+F4 2>/dev/null || true
+wait_exit 5
 
 # --- A fatal I/O error: the message in a box, then its number as exit code ---
 dir="$XVFB_WORK/Ошибка"

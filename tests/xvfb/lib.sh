@@ -104,7 +104,7 @@ wait_presented() {
   local trace=$1 keys=$2 limit=${3:-10} mode=${4:-}
   local deadline=$((SECONDS + limit))
   while ((SECONDS < deadline)); do
-    if [ "$(trace_keys "$trace")" -ge "$keys" ] &&
+    if [ -f "$trace" ] && [ "$(trace_keys "$trace")" -ge "$keys" ] &&
       awk -v n="$keys" -v mode="$mode" '/^key /{k++; if (k==n) seen=0}
         /^present / && k>=n && (mode == "" || $4 == mode) {seen=1} END{exit !seen}' "$trace"; then
       sleep 0.3
