@@ -8,7 +8,8 @@
 # against the present trace) against the headless run of the same keys on
 # Linux, the HTML report under the Cyrillic name; the window's item screen against the
 # headless snap scaled as the window scales; Print Screen, Alt+Enter, Alt+F4;
-# a second program in the same folder refused; a fatal I/O error's message
+# the end of the session in an answer menu; a second program in the same
+# folder refused; a fatal I/O error's message
 # box and exit code; no display: exit code 1.
 #
 # usage: wine_program_test.sh NATIVE_BUILD_DIR SOURCE_DIR ZIP
@@ -252,6 +253,23 @@ xdotool keyup alt+F4 2>/dev/null || true
 wait_exit 5
 [ "$code" = "1" ] || fail "Alt+F4 during the title: exit $code, expected 1"
 [ "$(cat "$dir/svod.doc")" = "$(printf 'kept\r\n')" ] || fail "Alt+F4: svod.doc changed"
+
+# --- The session ends (a shutdown, a log-off) in an answer menu: the program
+# ends as when its window is closed, with the subject's row recorded ---
+dir="$XVFB_WORK/Выключение"
+make_run_dir "$dir"
+start_program "$dir"
+send_keys "$WID" space
+wait_presented "$dir/trace.txt" 1 30 text
+send_keys "$WID" Return a Return 1 Return b Return c Return d Return Down
+wait_presented "$dir/trace.txt" 12 15 graphics
+timeout 30 wineboot --end-session >/dev/null 2>&1 &
+session_end=$!
+wait_exit 15
+wait "$session_end" 2>/dev/null || true
+[ "$code" = "1" ] || fail "the session's end: exit $code, expected 1"
+status=$(python3 "$source_dir/tests/xvfb/results_rows.py" field "$dir/results.csv" 1 status 2>/dev/null || true)
+[ "$status" = "interrupted" ] || fail "the session's end: results.csv status '$status', expected interrupted"
 
 # --- A second program in the same folder is refused (exit code 5) while the
 # first one runs ---

@@ -134,6 +134,13 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
       if ((wparam & 0xFFF0) == SC_KEYMENU) return 0;
       break;
     case WM_CLOSE: OnCloseRequest(); return 0;  // the program ends from its waiting call
+    case WM_QUERYENDSESSION:
+      // A shutdown or a log-off ends the program as closing the window does:
+      // at its next wait, never in the middle of writing a file, with what
+      // the subject gave recorded. Windows waits for that, then goes on.
+      ShutdownBlockReasonCreate(window, L"veldoransk записывает результаты испытуемого");
+      OnCloseRequest();
+      return FALSE;
     default: break;
   }
   return DefWindowProcW(window, message, wparam, lparam);
