@@ -315,7 +315,7 @@ void TextRename(TextFile& file, const std::string& new_name) {
 }
 
 FileNameProblem CheckFileName(const std::string& name) {
-  if (name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
+  if (name == "." || name == ".." || name.find_first_of(files_os::NameLeavingCharacters()) != std::string::npos) {
     return FileNameProblem::NotInFolder;
   }
   if (SystemPath(name).size() > files_os::MaxNameBytes()) return FileNameProblem::TooLong;

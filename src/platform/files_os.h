@@ -70,6 +70,9 @@ std::uint64_t LinkCount(const std::string& path);
 bool MayWrite(const std::string& path);
 // The longest file name, in bytes, that the working folder takes.
 std::size_t MaxNameBytes();
+// The characters that make a typed name point outside the working folder
+// (a separator; on Windows also the drive or stream colon).
+const char* NameLeavingCharacters();
 
 // Takes the lock that only one program in the working folder can hold;
 // the system drops it when the program ends, however it ends. Access denied

@@ -223,6 +223,8 @@ std::uint64_t LinkCount(const std::string& path) {
 
 bool MayWrite(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
 
+const char* NameLeavingCharacters() { return "/\\"; }
+
 std::size_t MaxNameBytes() {
   const long limit = ::pathconf(".", _PC_NAME_MAX);
   return limit > 0 ? static_cast<std::size_t>(limit) : 255;

@@ -260,6 +260,10 @@ bool MayWrite(const std::string& path) {
   return true;
 }
 
+// "c:x.doc" lands in another drive's current folder, "a:b" in a hidden
+// stream of the file a.
+const char* NameLeavingCharacters() { return "/\\:"; }
+
 std::size_t MaxNameBytes() {
   // Windows counts a name's length in UTF-16 units; as many UTF-8 bytes are
   // never more units.
