@@ -76,7 +76,7 @@ wait_window() {
   echo "$wid"
 }
 
-# Waits for the program to end, at most $1 seconds; its exit code in $code.
+# Waits for the program ($APP_PID) to end, at most $1 seconds; its exit code in $code.
 wait_exit() {
   local limit=$1 i
   for i in $(seq $((limit * 20))); do
@@ -118,22 +118,6 @@ wait_presented() {
   done
   echo "timed out waiting for key $keys to be presented (trace has $(trace_keys "$trace") keys)" >&2
   return 1
-}
-
-# Waits for the program ($APP_PID) to end, at most $1 seconds; its exit code in $code.
-wait_exit() {
-  local limit=$1 i
-  for i in $(seq $((limit * 20))); do
-    kill -0 "$APP_PID" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$APP_PID" 2>/dev/null; then
-    code="still running"
-    return
-  fi
-  code=0
-  wait "$APP_PID" || code=$?
-  APP_PID=
 }
 
 # Keys to the window (there is no window manager to give it the focus).
