@@ -217,7 +217,8 @@ def run_case(setup, case, subject, skips):
                 f.write(b"x" * (case.limit - 60 - len(EARLIER)))
             before = snapshot(folder)
         try:
-            code, stderr = setup.run(folder, subject.keys(True, True), timeout=60, preexec=preexec)
+            code, stderr = setup.run(folder, subject.keys(True, True), timeout=60, preexec=preexec,
+                                     as_anyone=case.unprivileged and IS_ROOT)
         except subprocess.TimeoutExpired:
             return ["the program did not end within 60 s"]
         if case.unprivileged or case.name == "the working folder read-only":
@@ -264,16 +265,19 @@ def main():
     subject = proof_lib.subjects(1, 17)[0]
     skips = []
     passed = failed = 0
-    for case in cases():
-        problems = run_case(setup, case, subject, skips)
-        if problems is None:
-            continue
-        if problems:
-            failed += 1
-            print(f"fault_matrix: FAILED: {case.name}: " + "; ".join(problems))
-        else:
-            passed += 1
-            print(f"fault_matrix: ok: {case.name}: exit {case.code}")
+    try:
+        for case in cases():
+            problems = run_case(setup, case, subject, skips)
+            if problems is None:
+                continue
+            if problems:
+                failed += 1
+                print(f"fault_matrix: FAILED: {case.name}: " + "; ".join(problems))
+            else:
+                passed += 1
+                print(f"fault_matrix: ok: {case.name}: exit {case.code}")
+    finally:
+        setup.cleanup()
     for skip in skips:
         print(f"fault_matrix: skipped: {skip}")
     print(f"fault_matrix: {passed} passed, {failed} failed, {len(skips)} skipped")

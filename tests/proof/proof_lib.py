@@ -19,6 +19,23 @@ class Setup:
         self.dataset = os.path.join(self.build_dir, "dataset")
         if not os.access(self.replay, os.X_OK):
             sys.exit(f"no {self.replay}: build first")
+        self._replay_for_anyone = None
+
+    def replay_for_anyone(self):
+        """A copy of the replay that an unprivileged user can run: the build
+        folder may lie in a folder only its owner may enter (mktemp -d)."""
+        if self._replay_for_anyone is None:
+            folder = tempfile.mkdtemp(prefix="veld-replay-")
+            os.chmod(folder, 0o755)
+            self._replay_for_anyone = os.path.join(folder, "veldoransk-replay")
+            shutil.copy(self.replay, self._replay_for_anyone)
+            os.chmod(self._replay_for_anyone, 0o755)
+        return self._replay_for_anyone
+
+    def cleanup(self):
+        if self._replay_for_anyone is not None:
+            shutil.rmtree(os.path.dirname(self._replay_for_anyone), ignore_errors=True)
+            self._replay_for_anyone = None
 
     def sanitized(self):
         cache = os.path.join(self.build_dir, "CMakeCache.txt")
@@ -31,15 +48,17 @@ class Setup:
             shutil.copy(os.path.join(self.dataset, name), path)
         return path
 
-    def run(self, folder, script, timeout=120, preexec=None, extra=()):
-        """Runs the replay in `folder`; (exit code, stderr text)."""
+    def run(self, folder, script, timeout=120, preexec=None, extra=(), as_anyone=False):
+        """Runs the replay in `folder`; (exit code, stderr text). `as_anyone`:
+        the program is started by a `preexec` that drops root's rights."""
         # Beside the folder, not in it: the folder may have no room, or no
         # rights, for it.
         handle, script_path = tempfile.mkstemp(prefix="veld-script-", suffix=".txt")
         with os.fdopen(handle, "w", encoding="utf-8") as f:
             f.write(script)
         os.chmod(script_path, 0o644)
-        result = subprocess.run([self.replay, *extra, script_path], cwd=folder, stdin=subprocess.DEVNULL,
+        replay = self.replay_for_anyone() if as_anyone else self.replay
+        result = subprocess.run([replay, *extra, script_path], cwd=folder, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=timeout,
                                 preexec_fn=preexec)
         os.unlink(script_path)
