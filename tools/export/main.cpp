@@ -77,6 +77,12 @@ int main(int argc, char** argv) {
       if (!value(options.workbook_path)) return Usage("после -o нужно имя книги");
     } else if (arg == "--csv") {
       if (!value(options.csv_directory)) return Usage("после --csv нужен каталог");
+    } else if (arg == "--sav") {
+      if (!value(options.sav_path)) return Usage("после --sav нужно имя файла");
+    } else if (arg == "--dta") {
+      if (!value(options.dta_path)) return Usage("после --dta нужно имя файла");
+    } else if (arg == "--coarse") {
+      options.coarse = true;
     } else if (arg == "--key") {
       if (!value(options.key_path)) return Usage("после --key нужно имя файла");
     } else if (arg == "--no-names") {
@@ -91,7 +97,10 @@ int main(int argc, char** argv) {
       options.inputs.push_back(arg);
     }
   }
-  if (options.workbook_path.empty() && options.csv_directory.empty()) return Usage("нужен -o КНИГА.xlsx или --csv КАТАЛОГ");
+  if (options.workbook_path.empty() && options.csv_directory.empty() && options.sav_path.empty() &&
+      options.dta_path.empty()) {
+    return Usage("нужен -o КНИГА.xlsx, --csv КАТАЛОГ, --sav ФАЙЛ или --dta ФАЙЛ");
+  }
   if (options.inputs.empty()) return Usage("не указано ни одного файла");
   if (options.no_names && options.key_path.empty()) {
     return Usage("с --no-names нужен --key ФАЙЛ: без ключа коды не связать с испытуемыми");

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "cell_text.h"
 #include "platform/cp866.h"
 
 namespace veld {
@@ -18,19 +19,20 @@ const std::string& NameLabel() {
 // The labels of the sums line and of the counts line, each followed by a
 // number; the order of ResultsColumns()' sums and counts.
 const std::array<std::string, 6>& SumLabels() {
-  static const std::array<std::string, 6> labels = {Cp866("Линия Е= "), Cp866("  Линия И= "), Cp866("  Линия М= "),
-                                                    Cp866("  Тип OD= "), Cp866("  Тип ED= "), Cp866("  Тип NP= ")};
+  static const std::array<std::string, 6> labels = {Cp866("Линия Е= "),  Cp866("  Линия И= "), Cp866("  Линия М= "),
+                                                    Cp866("  Тип OD= "), Cp866("  Тип ED= "),  Cp866("  Тип NP= ")};
   return labels;
 }
 const std::array<std::string, 9>& CountLabels() {
-  static const std::array<std::string, 9> labels = {"E\"=", "  E=", "  e=", "  I\"=", "  I=",
-                                                    "  i=", "  M\"=", "  M=", "  k="};
+  static const std::array<std::string, 9> labels = {
+      "E\"=", "  E=", "  e=", "  I\"=", "  I=", "  i=", "  M\"=", "  M=", "  k="};
   return labels;
 }
 
 // Each label followed by a plain number, and nothing after the last.
 template <std::size_t N>
-bool ParseLabelled(const std::string& line, const std::array<std::string, N>& labels, std::array<std::string, N>& values) {
+bool ParseLabelled(const std::string& line, const std::array<std::string, N>& labels,
+                   std::array<std::string, N>& values) {
   std::size_t pos = 0;
   for (std::size_t i = 0; i < N; ++i) {
     if (line.compare(pos, labels[i].size(), labels[i]) != 0) return false;
@@ -54,7 +56,8 @@ bool SummaryFileReader::ReadLine(std::string& line) {
     line = std::move(peeked_line_);
     return true;
   }
-  if (ended_ || !std::getline(in_, line)) return false;
+  bool too_long = false;  // a longer line is kept cut (a name then goes on cut to a cell)
+  if (ended_ || !GetBoundedLine(in_, line, kLineBytesLimit, too_long)) return false;
   ++line_;
   const std::size_t end = line.find(kTextEnd);
   if (end != std::string::npos) {
@@ -113,7 +116,10 @@ bool SummaryFileReader::Next(GroupRow& row, std::string& error) {
   for (std::size_t f = 0; f < counts.size(); ++f) row.fields[ColumnIndex(kFactorNames[f])] = counts[f];
 
   const std::string mismatch = ScoreMismatch(*ScoresOf(row));
-  if (!mismatch.empty()) row.notes.push_back(mismatch);
+  if (!mismatch.empty()) {
+    row.notes.push_back(mismatch);
+    row.scores_disputed = true;
+  }
   return true;
 }
 
