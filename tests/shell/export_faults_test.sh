@@ -2,4 +2,4 @@
 # veldoransk-export under faults: descriptors, memory, full disks, text no
 # cell can hold; the workbook read back with openpyxl.
 set -euo pipefail
-exec /usr/bin/python3 "$2/tests/export/export_faults.py" "$1"
+exec /usr/bin/python3 "$2/tests/tools/export/export_faults.py" "$1"

@@ -11,8 +11,8 @@
 
 #include "cell_text.h"
 #include "pending_output.h"
-#include "platform/cp866.h"
-#include "platform/wall_clock.h"
+#include "platform/pc/cp866.h"
+#include "platform/services/wall_clock.h"
 #include "pseudonyms.h"
 #include "questionnaire.h"
 #include "results_reader.h"

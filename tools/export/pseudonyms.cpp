@@ -6,7 +6,7 @@
 
 #include "csv_records.h"
 #include "output/results_table.h"
-#include "platform/wall_clock.h"
+#include "platform/services/wall_clock.h"
 
 namespace veld {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "cell_text.h"
-#include "platform/cp866.h"
+#include "platform/pc/cp866.h"
 
 namespace veld {
 
