@@ -267,7 +267,7 @@ try:
         csv.writer(f).writerows([("variable", "portable_name")] + list(mapping.items()))
     done = run(["--sav", "group.sav", "--dta", "group.dta", "pc1/results.csv", "pc2/results.csv"], work)
     check(done.returncode == 0, "--sav and --dta end with 0: " + done.stderr)
-    done = subprocess.run([RSCRIPT, os.path.join(SOURCE, "tests", "export", "stat_files_check.R"), "mapping.csv",
+    done = subprocess.run([RSCRIPT, os.path.join(SOURCE, "tests", "tools", "export", "stat_files_check.R"), "mapping.csv",
                            all_rows, "group.sav", "group.dta"], cwd=work, capture_output=True, text=True)
     print(done.stdout.strip())
     check(done.returncode == 0 and "0 different" in done.stdout, "haven reads every value: " + done.stdout + done.stderr)
