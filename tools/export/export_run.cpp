@@ -193,7 +193,8 @@ class Export {
     ++report_.malformed;
     ++input.malformed;
     *err_ << Location(row) << ": " << error << (options_.strict ? "" : "; строка пропущена") << "\n";
-    if (options_.strict) throw ExportError{"ошибочная строка, а задан --strict: ничего не записано"};
+    // The first pass of --no-names is silent: the second names the row.
+    if (options_.strict && !gathered_) throw ExportError{"ошибочная строка, а задан --strict: ничего не записано"};
   }
 
   InputReport& NewInput(const std::string& path, const char* kind) {

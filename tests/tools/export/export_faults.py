@@ -27,6 +27,19 @@ COLUMNS = (["run_id", "subject", "status", "started", "finished", "name", "birth
            + FACTORS + ["E_line", "I_line", "M_line", "OD", "ED", "NP", "accusation_pct", "gcr_pct",
                         "independence", "items_sha256", "program_version"])
 IS_ROOT = os.geteuid() == 0
+
+
+def sanitized(build):
+    """AddressSanitizer reserves terabytes of address space and descriptors
+    of its own: the limits of descriptors and memory are not its to meet."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as cache:
+            return any(line.strip() == "VELD_SANITIZE:BOOL=ON" for line in cache)
+    except OSError:
+        return False
+
+
+SANITIZED = sanitized(BUILD)
 failures, skips = [], []
 
 
@@ -101,15 +114,17 @@ try:
     check(peak_mb < 200, "a 100 MB field costs %.0f MB" % peak_mb)
 
     # Few descriptors: every count from 5 to 12, none may crash or lie.
-    codes = [whole_or_refused("ulimit -n %d" % n, run(["-o", "g.xlsx", "--force", "results.csv"], work,
+    if SANITIZED:
+        skips.append("descriptor and memory limits: a sanitizer build")
+    codes = [] if SANITIZED else [whole_or_refused("ulimit -n %d" % n, run(["-o", "g.xlsx", "--force", "results.csv"], work,
                                                        [(resource.RLIMIT_NOFILE, n)]), work, "g.xlsx", 200)
              for n in range(5, 13)]
-    check(0 in codes and any(c != 0 for c in codes), "descriptors: both outcomes seen: %s" % codes)
+    check(SANITIZED or (0 in codes and any(c != 0 for c in codes)), "descriptors: both outcomes seen: %s" % codes)
 
     # A memory limit, with a 30 MB field among the rows (skipped as no row):
     # done whole or refused, at every limit, never rows silently missing.
     write_table(os.path.join(work, "memory.csv"), [row(1), row(2, b"x" * (30 << 20))] + [row(s) for s in range(3, 201)])
-    for megabytes in (20, 40, 60, 80, 120):
+    for megabytes in () if SANITIZED else (20, 40, 60, 80, 120):
         whole_or_refused("ulimit -v %d MB" % megabytes,
                          run(["-o", "m.xlsx", "--force", "memory.csv"], work,
                              [(resource.RLIMIT_AS, megabytes << 20)]), work, "m.xlsx", 199)
