@@ -18,7 +18,8 @@ namespace veld {
 
 namespace {
 
-// Stata 14's str holds this many bytes; SPSS's long strings this many.
+// Stata 14's str holds this many bytes (a longer text goes to a strL);
+// SPSS's long strings this many, a cell's length.
 constexpr std::size_t kStataStringBytes = 2045;
 constexpr std::size_t kSpssStringBytes = 32767;
 
@@ -131,14 +132,32 @@ class StatFileWriter : public TablesWriter {
     Check(readstat_writer_set_file_label(writer.get(), "veldoransk"));
     if (format_ == StatFormat::Stata) Check(readstat_writer_set_file_format_version(writer.get(), 118));
     const std::vector<readstat_variable_t*> variables = AddVariables(writer.get());
+    // The strLs are known to the writer before the first row.
+    const auto& all = ExportVariables();
+    std::vector<readstat_string_ref_t*> long_texts;
+    CellRow cells;
+    for (long r = 0; r < rows_; ++r) {
+      spill_.Read(cells, all.size());
+      for (std::size_t c = 0; c < all.size(); ++c) {
+        if (!LongText(c)) continue;
+        long_texts.push_back(readstat_add_string_ref(writer.get(), cells[c].text.c_str()));
+        if (!long_texts.back()) throw ExportError{"не хватает памяти для " + output_.path()};
+      }
+    }
+    spill_.Rewind();
     Check(format_ == StatFormat::Spss ? readstat_begin_writing_sav(writer.get(), file.get(), rows_)
                                       : readstat_begin_writing_dta(writer.get(), file.get(), rows_));
-    CellRow cells;
-    const auto& all = ExportVariables();
+    std::size_t next_long_text = 0;
     for (long r = 0; r < rows_; ++r) {
       spill_.Read(cells, all.size());
       Check(readstat_begin_row(writer.get()));
-      for (std::size_t c = 0; c < all.size(); ++c) Insert(writer.get(), variables[c], all[c], cells[c]);
+      for (std::size_t c = 0; c < all.size(); ++c) {
+        if (LongText(c)) {
+          Check(readstat_insert_string_ref(writer.get(), variables[c], long_texts[next_long_text++]));
+        } else {
+          Insert(writer.get(), variables[c], all[c], cells[c]);
+        }
+      }
       Check(readstat_end_row(writer.get()));
     }
     Check(readstat_end_writing(writer.get()));
@@ -153,6 +172,13 @@ class StatFileWriter : public TablesWriter {
     if (error != READSTAT_OK) {
       throw ExportError{"не удалось записать " + output_.path() + ": " + readstat_error_message(error)};
     }
+  }
+
+  // A Stata text column wider than a str.
+  bool LongText(std::size_t column) const {
+    const ExportVariable& v = ExportVariables()[column];
+    return format_ == StatFormat::Stata && v.value_labels.empty() && !Numeric(v.kind) &&
+           widths_[column] > kStataStringBytes;
   }
 
   std::size_t StringLimit() const { return format_ == StatFormat::Spss ? kSpssStringBytes : kStataStringBytes; }
@@ -186,6 +212,8 @@ class StatFileWriter : public TablesWriter {
       } else if (Numeric(v.kind)) {
         variable = readstat_add_variable(writer, v.portable_name.c_str(), READSTAT_TYPE_DOUBLE, 0);
         if (variable) readstat_variable_set_format(variable, NumberFormat(KindOf(v)));
+      } else if (LongText(c)) {
+        variable = readstat_add_variable(writer, v.portable_name.c_str(), READSTAT_TYPE_STRING_REF, 0);
       } else {
         variable = readstat_add_variable(writer, v.portable_name.c_str(), READSTAT_TYPE_STRING,
                                          std::min(widths_[c], StringLimit()));

@@ -131,6 +131,7 @@ try:
     sidorova = results_row(run2, 1, "Сидорова", "E" * 24, [700] * 24, sums_override=[24, 0, 0, 0, 24, 1])
     sidorova[COLUMNS.index("birth_year")] = "1990 г."
     sidorova[COLUMNS.index("sex")] = " Женский "
+    sidorova[COLUMNS.index("education")] = "высшее; " + "ж" * 3000  # over a Stata str
     write_results(os.path.join(pc2, "results.csv"), [pc1_rows[1], sidorova], "cut;short\r\n")
     # The second PC's trials.csv holds Sidorova's items.
     with open(os.path.join(pc2, "trials.csv"), "w", encoding="utf-8", newline="") as f:
