@@ -375,7 +375,7 @@ TEST(AnswerSurface, FactorsAreAboutEquallyLong) {
   for (int k = 0; k < kFactors; ++k) std::cout << " " << kFactorNames[k] << " " << sum[k] / kPictures;
   std::cout << "\n";
   for (int k = 0; k < kFactors; ++k) {
-    EXPECT_NEAR(sum[k] / kPictures, overall, 6.0) << kFactorNames[k] << " answers are set apart by length";
+    EXPECT_NEAR(sum[k] / kPictures, overall, 4.0) << kFactorNames[k] << " answers are set apart by length";
   }
 }
 
