@@ -5,6 +5,7 @@
 // measures give when the factors are shuffled within each picture.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <iomanip>
@@ -176,7 +177,6 @@ double MajorityAccuracy(const std::vector<std::string>& values, const std::vecto
                         const std::vector<int>& pictures) {
   std::map<std::string, std::array<int, kFactors>> all;
   for (std::size_t i = 0; i < values.size(); ++i) ++all[values[i]][factors[i]];
-  std::vector<std::array<int, kFactors>> per_picture_counts;
   double correct = 0;
   for (std::size_t i = 0; i < values.size(); ++i) {
     std::array<int, kFactors> counts = all[values[i]];
