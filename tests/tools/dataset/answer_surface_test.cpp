@@ -168,52 +168,80 @@ std::vector<Feature> SurfaceFeatures(const std::vector<Answer>& answers) {
   return features;
 }
 
+// The answers of picture p are entries p * 9 .. p * 9 + 8 of every vector
+// below, in menu order (as answer.dat holds them).
+constexpr std::size_t kAnswers = std::size_t{kPictures} * kFactors;
+
+// A feature's values as small integers 0 .. kinds - 1, for counting.
+struct CodedFeature {
+  std::vector<int> codes;
+  int kinds = 0;
+};
+
+CodedFeature Coded(const Feature& feature) {
+  CodedFeature coded;
+  std::map<std::string, int> code_of;
+  for (const std::string& value : feature.values) {
+    const auto [at, added] = code_of.emplace(value, coded.kinds);
+    if (added) ++coded.kinds;
+    coded.codes.push_back(at->second);
+  }
+  return coded;
+}
+
 // Leave-one-picture-out accuracy of the majority factor per feature value:
 // for each picture, the other 23 pictures tell which factor each value goes
 // with most often, and that guess is scored on the picture's nine answers. A
 // tie among k factors scores 1/k for each of them (a fair coin among them), so
 // a value never seen elsewhere scores 1/9.
-double MajorityAccuracy(const std::vector<std::string>& values, const std::vector<int>& factors,
-                        const std::vector<int>& pictures) {
-  std::map<std::string, std::array<int, kFactors>> all;
-  for (std::size_t i = 0; i < values.size(); ++i) ++all[values[i]][factors[i]];
+double MajorityAccuracy(const CodedFeature& feature, const std::vector<int>& factors) {
+  std::vector<std::array<int, kFactors>> all(static_cast<std::size_t>(feature.kinds));
+  for (std::size_t i = 0; i < kAnswers; ++i) ++all[feature.codes[i]][factors[i]];
   double correct = 0;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    std::array<int, kFactors> counts = all[values[i]];
-    // Remove the held-out picture's own answers with this value.
-    for (std::size_t j = 0; j < values.size(); ++j) {
-      if (pictures[j] == pictures[i] && values[j] == values[i]) --counts[factors[j]];
+  for (std::size_t first = 0; first < kAnswers; first += kFactors) {
+    for (std::size_t i = first; i < first + kFactors; ++i) {
+      std::array<int, kFactors> counts = all[feature.codes[i]];
+      // Leave out the held-out picture's own answers with this value.
+      for (std::size_t j = first; j < first + kFactors; ++j) {
+        if (feature.codes[j] == feature.codes[i]) --counts[factors[j]];
+      }
+      const int best = *std::max_element(counts.begin(), counts.end());
+      const int ties = static_cast<int>(std::count(counts.begin(), counts.end(), best));
+      if (counts[factors[i]] == best) correct += 1.0 / ties;
     }
-    const int best = *std::max_element(counts.begin(), counts.end());
-    const int ties = static_cast<int>(std::count(counts.begin(), counts.end(), best));
-    if (counts[factors[i]] == best) correct += 1.0 / ties;
   }
-  return correct / static_cast<double>(values.size());
+  return correct / static_cast<double>(kAnswers);
 }
 
 // Leave-one-picture-out naive Bayes over all features together (add-one
-// smoothing), scored like MajorityAccuracy.
-double NaiveBayesAccuracy(const std::vector<Feature>& features, const std::vector<int>& factors,
-                          const std::vector<int>& pictures) {
-  const std::size_t n = factors.size();
+// smoothing over the values seen in the other pictures), scored like
+// MajorityAccuracy.
+double NaiveBayesAccuracy(const std::vector<CodedFeature>& features, const std::vector<int>& factors) {
   double correct = 0;
-  for (int held = 0; held < kPictures; ++held) {
-    std::vector<std::map<std::string, std::array<int, kFactors>>> counts(features.size());
-    std::array<int, kFactors> totals{};
-    for (std::size_t j = 0; j < n; ++j) {
-      if (pictures[j] == held) continue;
-      ++totals[factors[j]];
-      for (std::size_t f = 0; f < features.size(); ++f) ++counts[f][features[f].values[j]][factors[j]];
+  for (std::size_t held = 0; held < kAnswers; held += kFactors) {
+    std::vector<std::vector<std::array<int, kFactors>>> counts;
+    std::vector<double> seen_kinds;
+    for (const CodedFeature& feature : features) {
+      counts.emplace_back(static_cast<std::size_t>(feature.kinds));
     }
-    for (std::size_t i = 0; i < n; ++i) {
-      if (pictures[i] != held) continue;
+    std::array<int, kFactors> totals{};
+    for (std::size_t j = 0; j < kAnswers; ++j) {
+      if (j >= held && j < held + kFactors) continue;
+      ++totals[factors[j]];
+      for (std::size_t f = 0; f < features.size(); ++f) ++counts[f][features[f].codes[j]][factors[j]];
+    }
+    for (const auto& per_value : counts) {
+      const auto seen = std::count_if(per_value.begin(), per_value.end(), [](const auto& row) {
+        return std::any_of(row.begin(), row.end(), [](int c) { return c > 0; });
+      });
+      seen_kinds.push_back(static_cast<double>(seen));
+    }
+    for (std::size_t i = held; i < held + kFactors; ++i) {
       std::array<double, kFactors> score{};
       for (int k = 0; k < kFactors; ++k) {
         for (std::size_t f = 0; f < features.size(); ++f) {
-          const auto found = counts[f].find(features[f].values[i]);
-          const int seen = found == counts[f].end() ? 0 : found->second[k];
-          const double kinds = static_cast<double>(counts[f].size() + 1);
-          score[k] += std::log((seen + 1.0) / (totals[k] + kinds));
+          const int seen = counts[f][features[f].codes[i]][k];
+          score[k] += std::log((seen + 1.0) / (totals[k] + seen_kinds[f] + 1.0));
         }
       }
       const double best = *std::max_element(score.begin(), score.end());
@@ -222,7 +250,7 @@ double NaiveBayesAccuracy(const std::vector<Feature>& features, const std::vecto
       if (score[factors[i]] > best - 1e-9) correct += 1.0 / ties;
     }
   }
-  return correct / static_cast<double>(n);
+  return correct / static_cast<double>(kAnswers);
 }
 
 // The factors shuffled within each picture: what a classifier scores when the
@@ -251,18 +279,10 @@ double Percentile(std::vector<double> sample, double share) {
   return sample[index];
 }
 
-struct Split {
+std::vector<int> FactorsOf(const std::vector<Answer>& answers) {
   std::vector<int> factors;
-  std::vector<int> pictures;
-};
-
-Split SplitOf(const std::vector<Answer>& answers) {
-  Split split;
-  for (const Answer& answer : answers) {
-    split.factors.push_back(answer.factor);
-    split.pictures.push_back(answer.picture);
-  }
-  return split;
+  for (const Answer& answer : answers) factors.push_back(answer.factor);
+  return factors;
 }
 
 // Neither any single surface feature nor all of them together predict the
@@ -271,27 +291,30 @@ Split SplitOf(const std::vector<Answer>& answers) {
 TEST(AnswerSurface, FeaturesPredictTheFactorNoBetterThanShuffledFactors) {
   const std::vector<Answer> answers = ShippedAnswers();
   ASSERT_EQ(answers.size(), std::size_t{kPictures * kFactors});
-  const Split split = SplitOf(answers);
+  const std::vector<int> factors = FactorsOf(answers);
   const std::vector<Feature> features = SurfaceFeatures(answers);
-  const std::vector<std::vector<int>> shuffles = ShuffledFactors(split.factors, 400);
+  std::vector<CodedFeature> coded;
+  for (const Feature& feature : features) coded.push_back(Coded(feature));
+  const std::vector<std::vector<int>> shuffles = ShuffledFactors(factors, 400);
 
   std::cout << "Leave-one-picture-out accuracy predicting the factor (chance 1/9 = 0.111):\n";
-  for (const Feature& feature : features) {
-    const double measured = MajorityAccuracy(feature.values, split.factors, split.pictures);
+  for (std::size_t f = 0; f < features.size(); ++f) {
+    const Feature& feature = features[f];
+    const double measured = MajorityAccuracy(coded[f], factors);
     std::vector<double> null_sample;
     for (const std::vector<int>& shuffled : shuffles) {
-      null_sample.push_back(MajorityAccuracy(feature.values, shuffled, split.pictures));
+      null_sample.push_back(MajorityAccuracy(coded[f], shuffled));
     }
     const double bound = Percentile(null_sample, 0.99);
     std::cout << "  " << std::left << std::setw(16) << feature.name << std::fixed << std::setprecision(3) << measured
               << "  (shuffled: median " << Percentile(null_sample, 0.5) << ", 99th percentile " << bound << ")\n";
     EXPECT_LE(measured, bound) << "the " << feature.name << " of an answer tells its factor";
   }
-  const double measured = NaiveBayesAccuracy(features, split.factors, split.pictures);
+  const double measured = NaiveBayesAccuracy(coded, factors);
   std::vector<double> null_sample;
   // Naive Bayes is slower: a smaller sample of the same shuffles serves.
   for (std::size_t r = 0; r < 100; ++r) {
-    null_sample.push_back(NaiveBayesAccuracy(features, shuffles[r], split.pictures));
+    null_sample.push_back(NaiveBayesAccuracy(coded, shuffles[r]));
   }
   const double bound = Percentile(null_sample, 0.99);
   std::cout << "  " << std::left << std::setw(16) << "all (Bayes)" << measured << "  (shuffled: median "
