@@ -19,14 +19,15 @@
 
 #include <gtest/gtest.h>
 
+#include "model/protocol.h"
 #include "support/replay_harness.h"
 
 namespace veld {
 
 namespace {
 
-constexpr int kPictures = 24;
-constexpr int kFactors = 9;
+constexpr int kPictures = kPictureCount;
+constexpr int kFactors = kItemLines;  // one answer per factor, in menu order
 constexpr std::array<const char*, kFactors> kFactorNames = {"E'", "E", "e", "I'", "I", "i", "M'", "M", "m"};
 
 bool IsLetter(unsigned char byte) {
