@@ -87,7 +87,7 @@ void Run(RunState& state, FileHandle& folder_lock) {
   // Once the screen can show why a second program in the folder is refused.
   folder_lock = LockWorkingFolder();
   ShowTitle(state);
-  state.RunId = clk_run_id();
+  state.RunId = MakeRunId();
   do {
     try {
       RunSubject(state);
@@ -105,6 +105,7 @@ void Run(RunState& state, FileHandle& folder_lock) {
 }  // namespace
 
 int RunToExit(const std::function<void()>& body) {
+  SetFatalMessageShow(device::ReportFatal);
   int code = kExitNormal;
   try {
     body();

@@ -50,7 +50,7 @@ void ShowInstructions(RunState& state) {
   ShowInstructionBox();
   AskContinue();
   // The subject starts now: from here on a broken-off test still leaves its row.
-  state.SubjectStarted = clk_wall_time();
+  state.SubjectStarted = ReadWallClock();
   state.SubjectUnderway = true;
   AskSubjectData(state.Subject);
   gr_graph_mode(state.GraphMode);

@@ -11,9 +11,9 @@
 #include "output/report.h"
 #include "output/results_file.h"
 #include "output/summary.h"
+#include "platform/files/files.h"
 #include "platform/pc/cp866.h"
 #include "platform/services/exit.h"
-#include "platform/files/files.h"
 #include "platform/services/run_id.h"
 #include "platform/services/wall_clock.h"
 #include "protocol_line.h"
@@ -27,7 +27,7 @@ namespace veld {
 namespace {
 
 struct Protocol {
-  std::string where;       // "file:line" for messages
+  std::string where;  // "file:line" for messages
   int line = 0;
   PaperProtocol paper;
   const GroupRow* stored = nullptr;  // the results.csv row re-scored
@@ -116,7 +116,7 @@ RunState EndOfSubject(const Protocol& protocol, const std::string& run_id, std::
   state.RunId = run_id;
   state.SubjectNumber = number;
   state.AnsweredItems = static_cast<std::uint8_t>(kPictureCount);
-  state.SubjectFinished = clk_wall_time();
+  state.SubjectFinished = ReadWallClock();
   if (const GroupRow* stored = protocol.stored) {
     state.RunId = stored->Field("run_id");
     state.SubjectNumber = static_cast<std::uint32_t>(*ParseWholeNumber(stored->Field("subject")));
@@ -238,7 +238,7 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
 
   int differing = 0;
   int written = 0;
-  const std::string run_id = clk_run_id();  // one per run of the tool, as per start of the program
+  const std::string run_id = MakeRunId();  // one per run of the tool, as per start of the program
   for (const Protocol& protocol : input.protocols) {
     const RunState state = EndOfSubject(protocol, run_id, static_cast<std::uint32_t>(written + 1));
     if (protocol.stored) {

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/device/device.h"
 #include "platform/pc/cp866.h"
 #include "platform/services/exit.h"
 
@@ -40,9 +39,7 @@ const char* IoErrorText(int error_number) {
 }
 
 [[noreturn]] void EndWithMessage(int code, const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
-  device::ReportFatal(message);
+  ReportFatalMessage(message);
   ExitProgram(code);
 }
 
