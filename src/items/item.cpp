@@ -3,6 +3,7 @@
 #include "items/answer_menu.h"
 #include "items/picture.h"
 #include "platform/files/files.h"
+#include "platform/pc/colours.h"
 #include "platform/pc/display.h"
 #include "platform/pc/graphics.h"
 #include "platform/pc/keyboard.h"
@@ -14,8 +15,8 @@ constexpr int kSituationX = 4;
 constexpr int kAnswerX = 160;
 constexpr int kFirstLineY = 2;
 constexpr int kLineStepPx = 12;
-constexpr int kSituationColour = 8;  // dark grey
-constexpr int kAnswerColour = 1;     // blue
+constexpr int kSituationColour = kDarkGrey;
+constexpr int kAnswerColour = kBlue;
 // A line the picture does not supply: shows nothing.
 const TextLine kBlankSituation(11, ' ');
 }  // namespace

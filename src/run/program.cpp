@@ -33,7 +33,7 @@ namespace {
 // The graphics error: its text on the console, then the end once the
 // operator has read it.
 [[noreturn]] void EndWithGraphicsError(int result) {
-  con_write(Cp866("Ошибка графики :"));
+  con_write(Cp866FromUtf8("Ошибка графики :"));
   con_write_line(gr_error_text(result));
   con_read_line();
   ExitProgram(kExitAborted);

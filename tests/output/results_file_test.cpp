@@ -38,7 +38,7 @@ class ResultsFile : public ::testing::Test {
     BeginSubjectRecord(state);
     state.SubjectStarted = ReadWallClock();
     state.SubjectUnderway = true;
-    state.Subject = {Cp866("Иванов"), "1980", "", Cp866("м"), "23.12.26"};
+    state.Subject = {Cp866FromUtf8("Иванов"), "1980", "", Cp866FromUtf8("м"), "23.12.26"};
     for (int k = 1; k <= 24; ++k) {
       state.Protocol[k] = 'E';
       state.ResponseTimesMs[k] = 900 + k;
@@ -186,8 +186,8 @@ TEST_F(ResultsFile, ATableOfAnySizeIsAppendedTo) {
 }
 
 TEST_F(ResultsFile, TheItemsDigestIsOfBothFilesAsTheyAre) {
-  const std::string questions = Cp866("Ситуация\r\n!\r\n") + "\x1A";
-  const std::string answers = Cp866("Ответ\r\n");
+  const std::string questions = Cp866FromUtf8("Ситуация\r\n!\r\n") + "\x1A";
+  const std::string answers = Cp866FromUtf8("Ответ\r\n");
   WriteBytes("question.dat", questions);
   WriteBytes("answer.dat", answers);
   EXPECT_EQ(ItemsDigest(), Sha256Hex(questions + answers).substr(0, 16));

@@ -85,11 +85,11 @@ bool ReadRescore(const std::string& path, Input& input, std::ostream& err) {
   for (const GroupRow& stored : input.rows) {
     Protocol protocol{stored.source_file + ":" + std::to_string(stored.source_line), stored.source_line, {}, &stored};
     SubjectData& subject = protocol.paper.subject;
-    subject.Name = Cp866(stored.Field("name"));
-    subject.YearOfBirth = Cp866(stored.Field("birth_year"));
-    subject.Education = Cp866(stored.Field("education"));
-    subject.Sex = Cp866(stored.Field("sex"));
-    subject.Date = Cp866(stored.Field("date"));
+    subject.Name = Cp866FromUtf8(stored.Field("name"));
+    subject.YearOfBirth = Cp866FromUtf8(stored.Field("birth_year"));
+    subject.Education = Cp866FromUtf8(stored.Field("education"));
+    subject.Sex = Cp866FromUtf8(stored.Field("sex"));
+    subject.Date = Cp866FromUtf8(stored.Field("date"));
     protocol.paper.codes = stored.Field("protocol");
     input.protocols.push_back(std::move(protocol));
   }
@@ -171,7 +171,7 @@ std::string Differences(const RunState& state, const GroupRow& stored) {
 // character CP866 lacks.
 bool FileName(const std::string& utf8, std::string& name, std::ostream& err) {
   bool all_mapped = true;
-  name = Cp866(utf8, &all_mapped);
+  name = Cp866FromUtf8(utf8, &all_mapped);
   if (!all_mapped) err << "veldoransk-score: в имени " << utf8 << " есть знаки, которых нет в CP866\n";
   return all_mapped;
 }

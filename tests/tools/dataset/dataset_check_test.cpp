@@ -202,7 +202,7 @@ const Case kCases[] = {
        std::vector<std::string> paragraph5(five, six);
        lines.erase(five, six);
        lines.insert(lines.begin() + LineOf(lines, "! 8") - 1, paragraph5.begin(), paragraph5.end());
-       lines.insert(lines.begin(), Cp866("Библиотека"));
+       lines.insert(lines.begin(), Cp866FromUtf8("Библиотека"));
        set.SetLines("interpre.doc", lines);
        return std::vector<Expected>{
            {"interpre.doc", 1, Effect::Report, "первая строка не заголовок"},
