@@ -51,7 +51,7 @@ InputKind KindOf(const std::string& path) {
   head.resize(static_cast<std::size_t>(in.gcount()));
   if (head.rfind("\xEF\xBB\xBF", 0) == 0) head.erase(0, 3);
   if (head.rfind("run_id;", 0) == 0) return InputKind::Results;
-  if (head.rfind(Cp866(" Фамилия      : "), 0) == 0) return InputKind::Summary;
+  if (head.rfind(Cp866FromUtf8(" Фамилия      : "), 0) == 0) return InputKind::Summary;
   if (head.empty()) throw ExportError{path + ": файл пуст"};
   throw ExportError{path + ": это ни results.csv, ни svod.doc"};
 }
@@ -94,7 +94,7 @@ class Export {
       writers_.push_back(OpenStatFile(options_.dta_path, options_.force, StatFormat::Stata, options_.coarse));
     }
     ReadAll(inputs);
-    report_.written_at = FormatIso8601(clk_wall_time());
+    report_.written_at = FormatIso8601(ReadWallClock());
     report_.version = std::string(ProgramVersion());
     if (options_.no_names) report_.options += "--no-names ";
     if (options_.coarse) report_.options += "--coarse ";
@@ -126,7 +126,7 @@ class Export {
     std::ofstream out(output.temporary_path(), std::ios::binary);
     out << text;
     out.close();
-    if (!out) throw ExportError{"не удалось записать " + output.path()};
+    if (!out) throw ExportError{"не удалось записать " + output.Path()};
     output.Commit();
   }
 

@@ -124,10 +124,10 @@ class StatFileWriter : public TablesWriter {
     spill_.Rewind();
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(output_.temporary_path().c_str(), "wb"),
                                                          &std::fclose);
-    if (!file) throw ExportError{"не удалось начать " + output_.path() + ": " + std::strerror(errno)};
+    if (!file) throw ExportError{"не удалось начать " + output_.Path() + ": " + std::strerror(errno)};
     std::unique_ptr<readstat_writer_t, void (*)(readstat_writer_t*)> writer(readstat_writer_init(),
                                                                             &readstat_writer_free);
-    if (!writer) throw ExportError{"не хватает памяти для " + output_.path()};
+    if (!writer) throw ExportError{"не хватает памяти для " + output_.Path()};
     Check(readstat_set_data_writer(writer.get(), &WriteToFile));
     Check(readstat_writer_set_file_label(writer.get(), "veldoransk"));
     if (format_ == StatFormat::Stata) Check(readstat_writer_set_file_format_version(writer.get(), 118));
@@ -141,7 +141,7 @@ class StatFileWriter : public TablesWriter {
       for (std::size_t c = 0; c < all.size(); ++c) {
         if (!LongText(c)) continue;
         long_texts.push_back(readstat_add_string_ref(writer.get(), cells[c].text.c_str()));
-        if (!long_texts.back()) throw ExportError{"не хватает памяти для " + output_.path()};
+        if (!long_texts.back()) throw ExportError{"не хватает памяти для " + output_.Path()};
       }
     }
     spill_.Rewind();
@@ -162,7 +162,7 @@ class StatFileWriter : public TablesWriter {
     }
     Check(readstat_end_writing(writer.get()));
     if (std::fflush(file.get()) != 0 || ::fsync(::fileno(file.get())) != 0 || std::fclose(file.release()) != 0) {
-      throw ExportError{"не удалось записать " + output_.path() + ": " + std::strerror(errno)};
+      throw ExportError{"не удалось записать " + output_.Path() + ": " + std::strerror(errno)};
     }
     output_.Commit();
   }
@@ -170,7 +170,7 @@ class StatFileWriter : public TablesWriter {
  private:
   void Check(readstat_error_t error) const {
     if (error != READSTAT_OK) {
-      throw ExportError{"не удалось записать " + output_.path() + ": " + readstat_error_message(error)};
+      throw ExportError{"не удалось записать " + output_.Path() + ": " + readstat_error_message(error)};
     }
   }
 
@@ -199,7 +199,7 @@ class StatFileWriter : public TablesWriter {
         const bool spss = format_ == StatFormat::Spss;
         readstat_label_set_t* labels =
             readstat_add_label_set(writer, spss ? READSTAT_TYPE_DOUBLE : READSTAT_TYPE_INT8, v.portable_name.c_str());
-        if (!labels) throw ExportError{"не хватает памяти для " + output_.path()};
+        if (!labels) throw ExportError{"не хватает памяти для " + output_.Path()};
         for (const ValueLabel& label : v.value_labels) {
           if (spss) {
             readstat_label_double_value(labels, label.code, label.text);
@@ -218,7 +218,7 @@ class StatFileWriter : public TablesWriter {
         variable = readstat_add_variable(writer, v.portable_name.c_str(), READSTAT_TYPE_STRING,
                                          std::min(widths_[c], StringLimit()));
       }
-      if (!variable) throw ExportError{"не удалось записать " + output_.path() + ": переменная " + v.portable_name};
+      if (!variable) throw ExportError{"не удалось записать " + output_.Path() + ": переменная " + v.portable_name};
       readstat_variable_set_label(variable, v.label_ru.c_str());
       variables.push_back(variable);
     }

@@ -155,16 +155,16 @@ TEST(SummaryRecords, RecordsWrittenByTheProgramAreReadBack) {
   const std::string protocols[] = {std::string(24, 't'), "tEesIiwMmtEesIiwMmtEesIi"};
   for (const std::string& protocol : protocols) {
     RunState state;
-    state.Subject.Name = Cp866(protocol[1] == 't' ? "Первая Ю.Ю." : "");
+    state.Subject.Name = Cp866FromUtf8(protocol[1] == 't' ? "Первая Ю.Ю." : "");
     for (std::size_t k = 1; k <= 24; ++k) state.Protocol[k] = static_cast<ResponseCode>(protocol[k - 1]);
     TallyFactors(state);
     WriteSummary(state);
   }
   // A damaged record between them, and the text end mark the program leaves.
   std::string bytes = ReadBytes(dir.path() / "svod.doc");
-  const std::size_t second = bytes.find(Cp866(" Фамилия"), 1);
-  bytes.insert(second, Cp866(" Фамилия      : Сломанная\r\nЛиния Е= x\r\n\r\n"));
-  bytes += "\x1A" + Cp866(" Фамилия      : За концом\r\n");
+  const std::size_t second = bytes.find(Cp866FromUtf8(" Фамилия"), 1);
+  bytes.insert(second, Cp866FromUtf8(" Фамилия      : Сломанная\r\nЛиния Е= x\r\n\r\n"));
+  bytes += "\x1A" + Cp866FromUtf8(" Фамилия      : За концом\r\n");
 
   std::istringstream in(bytes);
   SummaryFileReader reader(in, "svod.doc");
