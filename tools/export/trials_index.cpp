@@ -10,7 +10,6 @@ namespace veld {
 
 bool TrialsIndex::Open(const std::string& path, std::string& error) {
   error.clear();
-  path_ = path;
   in_.open(path, std::ios::binary);
   if (!in_) return false;
   CsvRecordReader reader(in_, ';');

@@ -17,10 +17,8 @@ class TrialsIndex {
   // The rows of one subject, their fields in TrialColumns() order; none
   // when the file has no rows for it.
   std::vector<std::vector<std::string>> RowsOf(const std::string& run_id, const std::string& subject);
-  const std::string& path() const { return path_; }
 
  private:
-  std::string path_;
   std::ifstream in_;
   std::vector<std::size_t> column_of_field_;
   std::size_t field_count_ = 0;
