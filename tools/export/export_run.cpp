@@ -99,12 +99,14 @@ class Export {
     if (options_.no_names) report_.options += "--no-names ";
     if (options_.coarse) report_.options += "--coarse ";
     if (options_.strict) report_.options += "--strict ";
-    for (auto& writer : writers_) writer->Finish(profile_, report_);
     if (key) {
-      // The key is rewritten whole, beside itself, and moved into place.
+      // The key is rewritten whole, beside itself, and moved into place
+      // before any table that uses its codes: a failure later leaves codes
+      // reserved, never tables whose codes no key holds.
       PendingOutput output(options_.key_path, true);
       WriteWhole(output, key->Text());
     }
+    for (auto& writer : writers_) writer->Finish(profile_, report_);
   }
 
   const ExportReport& report() const { return report_; }
