@@ -11,6 +11,7 @@
 //     paragraph carries at least one claim;
 //   - every two paragraphs printed together have been read side by side.
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -374,11 +375,63 @@ TEST(LibraryClaims, EveryParagraphHasAConditionAndClaimsThatStandInItsText) {
   }
 }
 
+// The report may be read by the subject: it speaks of the answers, never of
+// "the subject" in a grammatical gender, and the rules' own wording stays out.
+TEST(LibraryClaims, WordingNamesNoSubjectAndNoRule) {
+  static const std::set<std::string> kWords = {
+      "испытуемый",  "испытуемого", "испытуемому", "испытуемым", "испытуемая", "испытуемой", "отвечающий",
+      "отвечающего", "отвечающему", "отвечающим",  "склонен",    "склонна",    "готов",      "готова",
+      "уверен",      "уверена",     "самому",      "самого",     "выбрал",     "выбрала",    "сам"};
+  static const char* const kPhrases[] = {"хотя бы с одной", "хотя бы одн", "из таких реакций"};
+  for (const auto& [number, text] : Paragraphs(ReadText("data/library/interpre.txt"))) {
+    std::string word;
+    for (std::size_t pos = 0; pos <= text.size(); ++pos) {
+      const unsigned char c = pos < text.size() ? static_cast<unsigned char>(text[pos]) : ' ';
+      // Cyrillic letters are the bytes from 0x80 up in UTF-8.
+      if (c >= 0x80 || std::isalpha(c)) {
+        word += static_cast<char>(c);
+        continue;
+      }
+      EXPECT_EQ(kWords.count(word), 0u) << "paragraph " << number << ": \"" << word << "\"";
+      word.clear();
+    }
+    for (const char* phrase : kPhrases) {
+      EXPECT_EQ(text.find(phrase), std::string::npos) << "paragraph " << number << ": \"" << phrase << "\"";
+    }
+  }
+}
+
 TEST(LibraryClaims, ConditionsAreTheRulesAndClaimsHoldWheneverAParagraphIsPrinted) {
   const Findings& findings = TheSample();
   EXPECT_TRUE(findings.Faults().empty()) << findings.Faults();
   // Each paragraph must be printed in the sample, or its claims were not tried.
   for (int number = 1; number <= 40; ++number) EXPECT_GT(findings.printed_count(number), 0) << number;
+}
+
+// The check must catch what it was made for: the earlier wording's claims
+// about accusation situations, forms never chosen, "rare" for none and lines
+// called strongest beside equal sums each fail for some printed protocol.
+TEST(LibraryClaims, FindsTheFaultsOfTheEarlierWording) {
+  Table table = library_table::ReadTable(ReadText("tests/dataset/library_pairs.txt"));
+  const std::string earlier = ReadText("tests/dataset/library_earlier_claims.txt");
+  library_table::ReplaceClaims(table, earlier);
+  Findings findings(table);
+  for (const Nine& counts : kExamples) findings.Score(counts);
+  std::mt19937 random(21);
+  for (int run = 0; run < 3000; ++run) {
+    findings.Score(WeightedProtocol(random));
+    findings.Score(ConcentratedCounts(random));
+  }
+  const std::string faults = findings.Faults();
+  std::size_t claims = 0;
+  for (const auto& [number, entry] : table.entries) {
+    for (const auto& claim : entry.claims) {
+      ++claims;
+      EXPECT_NE(faults.find("claims " + claim.source + " (\"" + claim.words + "\")"), std::string::npos)
+          << "not found false: paragraph " << number << " " << claim.source;
+    }
+  }
+  EXPECT_GT(claims, 0u) << "no earlier claims read";
 }
 
 TEST(LibraryPairs, EveryPairChosenTogetherHasBeenRead) {

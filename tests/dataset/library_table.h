@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -89,6 +90,8 @@ struct Entry {
 };
 
 struct Table {
+  std::map<std::string, int> names;  // every name an expression may read, with its index
+  std::set<int> accusation_names;    // the names that read acc_ counts
   std::vector<Let> lets;
   std::map<int, Entry> entries;
   std::set<std::pair<int, int>> read_pairs;  // lower paragraph first
@@ -219,8 +222,8 @@ inline std::string Trim(const std::string& text) {
 // Reads the table; a fault names its line.
 inline Table ReadTable(const std::string& text) {
   Table table;
-  std::map<std::string, int> names;
-  std::set<int> accusation_names;
+  std::map<std::string, int>& names = table.names;
+  std::set<int>& accusation_names = table.accusation_names;
   for (std::size_t n = 0; n < kBuiltins; ++n) {
     names[BuiltinNames()[n]] = static_cast<int>(n);
     if (BuiltinNames()[n].rfind("acc_", 0) == 0) accusation_names.insert(static_cast<int>(n));
@@ -302,6 +305,42 @@ inline Table ReadTable(const std::string& text) {
     }
   }
   return table;
+}
+
+// Replaces the table's claims by those of TEXT ("! N" and "claim" lines, in
+// the table's own form): what the table would say of another wording of the
+// library, under the same conditions.
+inline void ReplaceClaims(Table& table, const std::string& text) {
+  for (auto& [number, entry] : table.entries) entry.claims.clear();
+  std::istringstream lines(text);
+  std::string line;
+  Entry* entry = nullptr;
+  int line_number = 0;
+  while (std::getline(lines, line)) {
+    ++line_number;
+    line = Trim(line.substr(0, line.find('#')));
+    if (line.empty()) continue;
+    const auto fail = [&](const std::string& why) {
+      throw std::runtime_error("claims line " + std::to_string(line_number) + ": " + why);
+    };
+    if (line.rfind("! ", 0) == 0) {
+      const auto found = table.entries.find(std::stoi(line.substr(2)));
+      if (found == table.entries.end()) fail("no such paragraph");
+      entry = &found->second;
+    } else if (line.rfind("claim ", 0) == 0 && entry != nullptr) {
+      const std::string rest = line.substr(6);
+      const std::size_t bar = rest.find('|');
+      if (bar == std::string::npos) fail("claim EXPR | WORDS");
+      Claim claim;
+      claim.source = Trim(rest.substr(0, bar));
+      claim.words = Trim(rest.substr(bar + 1));
+      claim.line = line_number;
+      claim.expr = Parser(claim.source, table.names, table.accusation_names).Whole();
+      entry->claims.push_back(std::move(claim));
+    } else {
+      fail("\"! N\" or \"claim EXPR | WORDS\" expected");
+    }
+  }
 }
 
 }  // namespace library_table
