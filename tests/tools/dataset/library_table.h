@@ -219,6 +219,19 @@ inline std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
+// "EXPR | WORDS", the rest of a claim line.
+inline Claim ParseClaim(const std::string& rest, int line_number, const Table& table) {
+  const std::size_t bar = rest.find('|');
+  if (bar == std::string::npos) throw std::runtime_error("claim EXPR | WORDS");
+  Claim claim;
+  claim.source = Trim(rest.substr(0, bar));
+  claim.words = Trim(rest.substr(bar + 1));
+  claim.line = line_number;
+  if (claim.words.empty()) throw std::runtime_error("a claim names the words that make it");
+  claim.expr = Parser(claim.source, table.names, table.accusation_names).Whole();
+  return claim;
+}
+
 // Reads the table; a fault names its line.
 inline Table ReadTable(const std::string& text) {
   Table table;
@@ -273,15 +286,7 @@ inline Table ReadTable(const std::string& text) {
         entry->when = Parser(entry->when_source, names, accusation_names).Whole();
         if (entry->when->reads_accusations) fail("the rules read counts only; \"when\" may not read acc_ counts");
       } else if (keyword == "claim") {
-        const std::size_t bar = rest.find('|');
-        if (bar == std::string::npos) fail("claim EXPR | WORDS");
-        Claim claim;
-        claim.source = Trim(rest.substr(0, bar));
-        claim.words = Trim(rest.substr(bar + 1));
-        claim.line = line_number;
-        if (claim.words.empty()) fail("a claim names the words that make it");
-        claim.expr = Parser(claim.source, names, accusation_names).Whole();
-        entry->claims.push_back(std::move(claim));
+        entry->claims.push_back(ParseClaim(rest, line_number, table));
       } else if (keyword == "read") {
         std::size_t pos = 0;
         while (pos < rest.size()) {
@@ -328,15 +333,11 @@ inline void ReplaceClaims(Table& table, const std::string& text) {
       if (found == table.entries.end()) fail("no such paragraph");
       entry = &found->second;
     } else if (line.rfind("claim ", 0) == 0 && entry != nullptr) {
-      const std::string rest = line.substr(6);
-      const std::size_t bar = rest.find('|');
-      if (bar == std::string::npos) fail("claim EXPR | WORDS");
-      Claim claim;
-      claim.source = Trim(rest.substr(0, bar));
-      claim.words = Trim(rest.substr(bar + 1));
-      claim.line = line_number;
-      claim.expr = Parser(claim.source, table.names, table.accusation_names).Whole();
-      entry->claims.push_back(std::move(claim));
+      try {
+        entry->claims.push_back(ParseClaim(line.substr(6), line_number, table));
+      } catch (const std::runtime_error& error) {
+        fail(error.what());
+      }
     } else {
       fail("\"! N\" or \"claim EXPR | WORDS\" expected");
     }
