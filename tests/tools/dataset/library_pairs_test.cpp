@@ -24,10 +24,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/dataset/library_table.h"
 #include "scoring/interpretation.h"
 #include "scoring/scoring_helpers.h"
 #include "scoring/tally.h"
+#include "tools/dataset/library_table.h"
 
 namespace veld {
 namespace {
@@ -155,8 +155,15 @@ class Findings {
     ChooseInterpretations(state);
     const std::set<int> printed = Printed(state);
     const std::vector<int> values = table_.Values(Builtins(state));
+    // Placing costs most of the time, and few claims need it.
     std::vector<std::vector<int>> placed;
-    for (std::size_t f = 0; f < 9; ++f) {
+    const bool needs_placing = std::any_of(printed.begin(), printed.end(), [&](int number) {
+      const auto entry = table_.entries.find(number);
+      return entry != table_.entries.end() &&
+             std::any_of(entry->second.claims.begin(), entry->second.claims.end(),
+                         [](const auto& claim) { return claim.expr->reads_accusations; });
+    });
+    for (std::size_t f = 0; needs_placing && f < 9; ++f) {
       if (counts[f] == 0) continue;
       for (bool first : {true, false}) placed.push_back(table_.Values(Builtins(Placed(counts, f, first))));
     }
@@ -447,7 +454,7 @@ TEST(LibraryPairs, EveryPairChosenTogetherHasBeenRead) {
                                  "the texts, then add them to the \"read\" line of the lower one)";
 }
 
-// Every protocol of 24 answers, as counts: 10,518,300 profiles, about a
+// Every protocol of 24 answers, as counts: 10,518,300 profiles, under a
 // minute in an optimised build. Run it after a change of the rules or the
 // table, with --gtest_also_run_disabled_tests: the conditions and claims are
 // then checked on every profile, and the read pairs are exactly the pairs
