@@ -140,6 +140,10 @@ type_questionnaire() {
   add "type high"; add "key Enter"
   press Cyrillic_em Return
   add "type м"; add "key Enter"
+  # xdotool reaches a Cyrillic letter by switching the layout group; a
+  # program that takes a moment to see the switch back (wine under load)
+  # would read the next punctuation key in the Russian group.
+  sleep 0.5
   press 2 2 slash 1 2 slash 2 6 Return
   add "type 22/12/26"; add "key Enter"
 }
