@@ -5,15 +5,15 @@ XVFB_PID=
 APP_PID=
 XVFB_WORK=
 
-# A test's first step: exit 0 with SKIP when the window program is not built
-# (a build without SDL, such as the sanitizer build), fail when a tool that
-# scripts/setup installs is missing.
+# A test's first step: skip (exit 77, which CTest counts as skipped) when the
+# window program is not built (a build without SDL, such as the sanitizer
+# build), fail when a tool that scripts/setup installs is missing.
 xvfb_require() {
   local exe=$1
   shift
   if [ ! -x "$exe" ]; then
     echo "SKIP: $exe is not built (a build without SDL); the window tests need it"
-    exit 0
+    exit 77
   fi
   local tool
   for tool in "$@"; do
