@@ -68,6 +68,9 @@ struct Formats {
   lxw_format* date = nullptr;
   lxw_format* two_decimals = nullptr;
   lxw_format* wrap = nullptr;
+  // A number stands off the right edge, so that it does not run into the
+  // text of the next column when printed.
+  lxw_format* number = nullptr;
 };
 
 void PrintSetup(lxw_worksheet* sheet, bool repeat_header) {
@@ -105,7 +108,8 @@ class Sheets {
   void Add(const CellRow& cells) {
     if (!sheet_ || row_ == kRowsPerSheet) Start();
     for (std::size_t c = 0; c < cells.size(); ++c) {
-      WriteCell(sheet_, row_, static_cast<lxw_col_t>(c), cells[c], formats_);
+      WriteCell(sheet_, row_, static_cast<lxw_col_t>(c), cells[c], formats_,
+                cells[c].kind == Cell::Kind::Number ? formats_.number : nullptr);
       widths_[c] = std::max(widths_[c], ShownWidth(cells[c]));
     }
     ++row_;
@@ -175,6 +179,9 @@ class WorkbookWriter : public TablesWriter {
     format_set_num_format(formats_.date, "yyyy-mm-dd");
     formats_.two_decimals = Format();
     format_set_num_format(formats_.two_decimals, "0.00");
+    formats_.number = Format();
+    format_set_align(formats_.number, LXW_ALIGN_RIGHT);
+    format_set_indent(formats_.number, 1);
     formats_.wrap = Format();
     format_set_text_wrap(formats_.wrap);
     format_set_align(formats_.wrap, LXW_ALIGN_VERTICAL_TOP);
