@@ -1,6 +1,7 @@
 #include "items/answer_menu.h"
 
 #include "items/menu_keys.h"
+#include "platform/display.h"
 #include "platform/exit.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -13,9 +14,10 @@ constexpr int kHighlightColour = 13;  // light magenta
 constexpr int kLineStepPx = 12;
 }  // namespace
 
-ResponseCode SelectAnswer(OneBased<TextLine, kItemLines> lines, std::int16_t x, std::int16_t first_y) {
+MenuAnswer SelectAnswer(OneBased<TextLine, kItemLines> lines, std::int16_t x, std::int16_t first_y) {
   gr_set_colour(kPlainColour);
   int position = 1;
+  MenuAnswer answer{0, 0, 0};
   const auto line_y = [first_y](int p) { return first_y + kLineStepPx * (p - 1); };
   for (;;) {
     if (!kbd_pressed()) {
@@ -28,6 +30,7 @@ ResponseCode SelectAnswer(OneBased<TextLine, kItemLines> lines, std::int16_t x, 
     }
     std::uint8_t key = kbd_read();
     if (key == 0) key = kbd_read();  // extended key: its scan code follows
+    if (TypedAhead(kbd_last_arrival_ms(), display_shown_ms())) ++answer.keys_ahead;
     const MenuStep step = MenuKeyStep(position, key);
     switch (step.action) {
       case MenuAction::Escape: ExitInterrupted();
@@ -35,8 +38,9 @@ ResponseCode SelectAnswer(OneBased<TextLine, kItemLines> lines, std::int16_t x, 
         gr_set_colour(kPlainColour);
         gr_text_xy(x, line_y(position), lines[position]);
         position = step.position;
+        ++answer.moves;
         break;
-      case MenuAction::Confirm: return kResponseCodes[static_cast<std::size_t>(position - 1)];
+      case MenuAction::Confirm: answer.code = kResponseCodes[static_cast<std::size_t>(position - 1)]; return answer;
       case MenuAction::Ignore: break;
     }
   }

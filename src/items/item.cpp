@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/wall_clock.h"
 
 namespace veld {
 
@@ -71,11 +72,17 @@ void RunItem(RunState& state, ItemFiles& files, std::uint8_t picture_number) {
   // The response time runs from the complete screen's first present to the
   // arrival of the Enter that confirms; a key typed ahead of it counts 0.
   display_watch_shown();
-  state.Protocol[picture_number] = SelectAnswer(state.Item.AnswerLines, kAnswerX, kFirstLineY);
+  const MenuAnswer answer = SelectAnswer(state.Item.AnswerLines, kAnswerX, kFirstLineY);
+  state.Protocol[picture_number] = answer.code;
   const std::optional<std::uint64_t> shown_ms = display_shown_ms();
   const std::uint64_t enter_ms = kbd_last_arrival_ms();
   state.ResponseTimesMs[picture_number] =
       static_cast<std::uint32_t>(shown_ms && enter_ms > *shown_ms ? enter_ms - *shown_ms : 0);
+  ItemTrial& trial = state.Trials[picture_number];
+  trial.shown = shown_ms ? std::optional(clk_wall_time_at(*shown_ms)) : std::nullopt;
+  trial.answered = clk_wall_time_at(enter_ms);
+  trial.moves = answer.moves;
+  trial.keys_ahead = answer.keys_ahead;
   state.AnsweredItems = picture_number;
 }
 

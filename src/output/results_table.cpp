@@ -47,12 +47,17 @@ const std::vector<std::string>& ResultsColumns() {
   return columns;
 }
 
-std::string ResultsHeaderLine() { return std::string(kUtf8Bom) + CsvRecord(ResultsColumns()); }
+std::string ResultsHeaderLine() { return TableHeaderLine(ResultsColumns()); }
+std::string TableHeaderLine(const std::vector<std::string>& columns) {
+  return std::string(kUtf8Bom) + CsvRecord(columns);
+}
 
-ResultsFileStart ClassifyResultsStart(std::string_view head) {
+ResultsFileStart ClassifyResultsStart(std::string_view head) { return ClassifyTableStart(head, ResultsColumns()); }
+
+ResultsFileStart ClassifyTableStart(std::string_view head, const std::vector<std::string>& columns) {
   if (head.empty()) return ResultsFileStart::Empty;
   if (head.substr(0, kUtf8Bom.size()) == kUtf8Bom) head.remove_prefix(kUtf8Bom.size());
-  std::string names = CsvRecord(ResultsColumns());
+  std::string names = CsvRecord(columns);
   names.resize(names.size() - 2);  // without CR LF
   if (head.substr(0, names.size()) != names) return ResultsFileStart::Foreign;
   head.remove_prefix(names.size());
