@@ -2,11 +2,11 @@
 
 #include "items/answer_menu.h"
 #include "items/picture.h"
-#include "platform/display.h"
-#include "platform/files.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/wall_clock.h"
+#include "platform/files/files.h"
+#include "platform/pc/display.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/keyboard.h"
+#include "platform/services/wall_clock.h"
 
 namespace veld {
 

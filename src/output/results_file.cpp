@@ -6,8 +6,8 @@
 
 #include "output/sha256.h"
 #include "output/table_file.h"
-#include "platform/files.h"
-#include "platform/wall_clock.h"
+#include "platform/files/files.h"
+#include "platform/services/wall_clock.h"
 
 namespace veld {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "output/results_table.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace veld {
 

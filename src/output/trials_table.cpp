@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/wall_clock.h"
+#include "platform/services/wall_clock.h"
 #include "scoring/conformity_key.h"
 
 namespace veld {

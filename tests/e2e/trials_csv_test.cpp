@@ -12,7 +12,7 @@
 
 #include "output/results_table.h"
 #include "output/trials_table.h"
-#include "platform/wall_clock.h"
+#include "platform/services/wall_clock.h"
 #include "support/replay_harness.h"
 
 namespace veld {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/wall_clock.h"
+#include "platform/services/wall_clock.h"
 
 namespace veld {
 

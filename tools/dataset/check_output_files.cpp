@@ -8,7 +8,7 @@
 #include "dataset_check.h"
 #include "output/results_file.h"
 #include "output/results_table.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace veld {
 
