@@ -14,6 +14,7 @@
 #include "model/subject.h"
 #include "model/trial.h"
 #include "model/wall_time.h"
+#include "output/column_spec.h"
 
 namespace veld {
 
@@ -43,7 +44,9 @@ struct SubjectResult {
   std::string program_version;
 };
 
-// The column names, in their order.
+// The columns, in their order, as the codebook describes them; and their
+// names as the header has them.
+const std::vector<ColumnSpec>& ResultsColumnSpecs();
 const std::vector<std::string>& ResultsColumns();
 // The subject's fields in column order (UTF-8, unquoted).
 std::vector<std::string> ResultsFields(const SubjectResult& subject);

@@ -1,7 +1,5 @@
 #include "output/trials_table.h"
 
-#include <array>
-
 #include "platform/services/wall_clock.h"
 #include "scoring/conformity_key.h"
 
@@ -9,7 +7,7 @@ namespace veld {
 
 namespace {
 
-constexpr std::array<ColumnSpec, 12> kTrialsColumns = {{
+const std::vector<ColumnSpec> kTrialsColumns = {
     {"run_id", "идентификатор запуска программы", "run id", "text", "", "32 hex digits", ""},
     {"subject", "номер испытуемого в запуске", "subject number within the run", "integer", "", "1, 2, ...", ""},
     {"item", "номер ситуации (картинки)", "item (picture) number", "integer", "", "1..24", ""},
@@ -31,20 +29,14 @@ constexpr std::array<ColumnSpec, 12> kTrialsColumns = {{
      "factors separated by blanks; empty when the item is not in the key", ""},
     {"gcr_match", "совпадение с ключом GCR", "answer agrees with the GCR key", "code", "", "1, 0; empty without key",
      "1 when factor is one of gcr_key"},
-}};
-
-std::vector<std::string> MakeColumns() {
-  std::vector<std::string> names;
-  for (const ColumnSpec& column : kTrialsColumns) names.emplace_back(column.name);
-  return names;
-}
+};
 
 }  // namespace
 
-std::span<const ColumnSpec> TrialsColumnSpecs() { return kTrialsColumns; }
+const std::vector<ColumnSpec>& TrialsColumnSpecs() { return kTrialsColumns; }
 
 const std::vector<std::string>& TrialsColumns() {
-  static const std::vector<std::string> columns = MakeColumns();
+  static const std::vector<std::string> columns = ColumnNames(kTrialsColumns);
   return columns;
 }
 

@@ -2,7 +2,6 @@
 // trials.csv: one row per answered item of a subject, the long form of the
 // item-level data with how each answer came at the screen. Built from the
 // same record as the subject's results.csv row; no files here.
-#include <span>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,7 @@
 namespace veld {
 
 // The columns, in their order, as the codebook describes them.
-std::span<const ColumnSpec> TrialsColumnSpecs();
+const std::vector<ColumnSpec>& TrialsColumnSpecs();
 const std::vector<std::string>& TrialsColumns();
 
 // The subject's item rows (fields in column order, UTF-8, unquoted), one
