@@ -52,11 +52,15 @@ std::uint8_t ReadSituationLines(TextFile& questions, ItemText& item) {
   return count;
 }
 
+void ReadItemText(ItemFiles& files, ItemText& item) {
+  for (std::size_t line = 1; line <= kItemLines; ++line) item.SituationLines[line] = kBlankSituation;
+  for (std::size_t line = 1; line <= kItemLines; ++line) item.AnswerLines[line] = TextReadLine(files.answers);
+  ReadSituationLines(files.questions, item);
+}
+
 void RunItem(RunState& state, ItemFiles& files, std::uint8_t picture_number) {
   gr_clear();
-  for (std::size_t line = 1; line <= kItemLines; ++line) state.Item.SituationLines[line] = kBlankSituation;
-  for (std::size_t line = 1; line <= kItemLines; ++line) state.Item.AnswerLines[line] = TextReadLine(files.answers);
-  ReadSituationLines(files.questions, state.Item);
+  ReadItemText(files, state.Item);
   state.ShownItems[picture_number] = state.Item;
 
   LoadPicture(picture_number);

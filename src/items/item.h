@@ -16,6 +16,10 @@ struct ItemFiles {
 void OpenItemFiles(ItemFiles& files);
 void CloseItemFiles(ItemFiles& files);
 
+// Reads the next picture's nine answers and its situation lines (the rows
+// it does not fill blank).
+void ReadItemText(ItemFiles& files, ItemText& item);
+
 // Administers picture n (1..24): reads its texts, draws the picture and the
 // texts, and stores the chosen ResponseCode in the protocol.
 void RunItem(RunState& state, ItemFiles& files, std::uint8_t picture_number);

@@ -2,12 +2,13 @@
 // answer menu would have taken them; the summary record and the report the
 // same bytes as the program's own run of the same answers; bad lines named
 // and left out; reports in a directory never replacing a file; re-scoring.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "output/results_table.h"
 #include "platform/pc/cp866.h"
@@ -135,15 +136,17 @@ TEST(ScoreTool, SameSummaryRecordReportAndResultsRowAsTheProgramForTheSameAnswer
 TEST(ScoreTool, RescoreOfTheProgramsTableReproducesItsScores) {
   TempDir dir;
   CopyShipped(dir.path());
-  ASSERT_EQ(RunReplay(dir.path(), SubjectScript({"Первый", "1990", "", "м", ""}, "111122223333444455556666")).exit_code, 0);
-  ASSERT_EQ(RunReplay(dir.path(), SubjectScript({"Вторая", "1991", "", "ж", ""}, "998877665544332211987654")).exit_code, 0);
+  ASSERT_EQ(RunReplay(dir.path(), SubjectScript({"Первый", "1990", "", "м", ""}, "111122223333444455556666")).exit_code,
+            0);
+  ASSERT_EQ(RunReplay(dir.path(), SubjectScript({"Вторая", "1991", "", "ж", ""}, "998877665544332211987654")).exit_code,
+            0);
   ASSERT_EQ(RunReplay(dir.path(), SubjectScript({"Прерван", "", "", "", ""}, "123456")).exit_code, 1);
   const std::string program_summary = ReadFile(dir / "svod.doc");
 
   fs::create_directory(dir / "again");
   fs::copy(dir / "interpre.doc", dir / "again");
-  ReplayResult result = RunProgram(kScoreTool, dir / "again",
-                                   {"--rescore", "../results.csv", "--results", "rescored.csv", "--out-dir", "reports"});
+  ReplayResult result = RunProgram(
+      kScoreTool, dir / "again", {"--rescore", "../results.csv", "--results", "rescored.csv", "--out-dir", "reports"});
   EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
   EXPECT_NE(result.stderr_text.find("прерван"), std::string::npos) << "the interrupted row is named and left out";
   EXPECT_EQ(ReadFile(dir / "again" / "svod.doc"), program_summary);
@@ -155,8 +158,8 @@ TEST(ScoreTool, RescoreOfTheProgramsTableReproducesItsScores) {
 
   // A stored count that the scoring does not give is reported with its row.
   auto tampered = original;
-  const auto e_line = static_cast<std::size_t>(
-      std::find(original[0].begin(), original[0].end(), "E_line") - original[0].begin());
+  const auto e_line =
+      static_cast<std::size_t>(std::find(original[0].begin(), original[0].end(), "E_line") - original[0].begin());
   tampered[2][e_line] = std::to_string(std::stoi(tampered[2][e_line]) + 1);
   std::string text = "\xEF\xBB\xBF";
   for (const auto& row : tampered) text += CsvRecord(row);
@@ -167,16 +170,68 @@ TEST(ScoreTool, RescoreOfTheProgramsTableReproducesItsScores) {
       << result.stderr_text;
 }
 
+// A paper protocol's HTML report: the protocol's own date as the test's,
+// and, with the item files in the folder, each situation and the answer
+// chosen as the program's report shows them for the same answers. No
+// trials.csv: no screen showed a paper protocol.
+TEST(ScoreTool, APaperReportCarriesItsDateAndTheItemTexts) {
+  const std::vector<std::string> questionnaire = {"Сомова", "1979", "высшее", "ж", "03.11.2025"};
+  TempDir program;
+  CopyShipped(program.path());
+  std::string codes;
+  ASSERT_EQ(RunReplay(program.path(), SubjectScript(questionnaire, "947128536218745639581274", &codes)).exit_code, 0);
+  const auto items = [](const std::string& html) {
+    const std::regex cells("<td class=\"situation\">([^<]*)</td><td class=\"answer\">([^<]*)</td>");
+    std::vector<std::string> shown;
+    for (std::sregex_iterator it(html.begin(), html.end(), cells), end; it != end; ++it) {
+      shown.push_back((*it)[1].str() + " | " + (*it)[2].str());
+    }
+    return shown;
+  };
+  std::string program_html;
+  for (const auto& entry : fs::directory_iterator(program / "reports")) program_html = ReadFile(entry.path());
+  const std::vector<std::string> program_items = items(program_html);
+  ASSERT_EQ(program_items.size(), 24u);
+  EXPECT_NE(program_items[0].find(" | "), std::string::npos);
+
+  std::string line;
+  for (const std::string& answer : questionnaire) line += answer + ";";
+  for (const bool with_items : {true, false}) {
+    SCOPED_TRACE(with_items ? "with the item files" : "without them");
+    TempDir paper;
+    for (const char* file : {"interpre.doc", "question.dat", "answer.dat"}) {
+      if (with_items || std::string(file) == "interpre.doc") fs::copy(kShipped / file, paper.path());
+    }
+    const ReplayResult result = RunProgram(kScoreTool, paper.path(), {"--out-dir", "reports"}, line + codes + "\n");
+    ASSERT_EQ(result.exit_code, 0) << result.stderr_text;
+    EXPECT_FALSE(fs::exists(paper / "trials.csv"));
+    const std::string html = ReadFile(paper / "reports" / "0001_Сомова.html");
+    EXPECT_NE(html.find("<th>Дата теста:</th><td>03.11.2025"), std::string::npos);
+    EXPECT_NE(html.find("content: \"Сомова · 03\\2e 11\\2e 2025\""), std::string::npos) << "the head of each page";
+    EXPECT_EQ(html.find("Начало теста"), std::string::npos);
+    const std::vector<std::string> paper_items = items(html);
+    ASSERT_EQ(paper_items.size(), 24u);
+    if (with_items) {
+      EXPECT_EQ(paper_items, program_items);
+    } else {
+      EXPECT_EQ(paper_items, std::vector<std::string>(24, " | "));
+    }
+  }
+}
+
 TEST(ScoreTool, BadLinesAreReportedAndTheOthersWrittenWithTheirOwnReports) {
   TempDir dir;
   fs::copy(kShipped / "interpre.doc", dir.path());
   fs::create_directory(dir / "reports");
   WriteFile(dir / "reports" / "0001_Иванов.doc", "kept");
-  const std::string input =
-      "Иванов;1980;высшее;м;23.12.26;" + std::string(24, 'E') + "\r\n"
-      "# a comment, and an empty line\n\n"
-      "Петров;1981;среднее;м;23.12.26;" + std::string(23, 'I') + "\n"
-      "../../etc/passwd;1982;;м;23.12.26;" + std::string(24, 'm') + "\n";
+  const std::string input = "Иванов;1980;высшее;м;23.12.26;" + std::string(24, 'E') +
+                            "\r\n"
+                            "# a comment, and an empty line\n\n"
+                            "Петров;1981;среднее;м;23.12.26;" +
+                            std::string(23, 'I') +
+                            "\n"
+                            "../../etc/passwd;1982;;м;23.12.26;" +
+                            std::string(24, 'm') + "\n";
   const ReplayResult result = RunProgram(kScoreTool, dir.path(), {"--out-dir", "reports"}, input);
   EXPECT_EQ(result.exit_code, 1) << "a line failed";
   EXPECT_NE(result.stderr_text.find("stdin:4: 23 ответов, нужно 24"), std::string::npos) << result.stderr_text;
