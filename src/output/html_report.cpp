@@ -59,8 +59,8 @@ svg .type-sum { fill: #c9b58f; stroke: #5a4a2a; stroke-width: 0.8; }
 .legend { display: flex; flex-wrap: wrap; gap: 0.5mm 5mm; font-size: 8.5pt; margin: 1.5mm 0 0; padding: 0;
   list-style: none; }
 .legend svg { vertical-align: -0.4mm; margin-right: 1mm; }
-.counts { margin-top: 2mm; font-size: 9pt; break-inside: avoid; page-break-inside: avoid; }
-.counts th, .counts td { border: 0.2mm solid #777; padding: 0.3mm 1.6mm; text-align: center; white-space: nowrap; }
+.counts { margin-top: 2mm; font-size: 8.5pt; break-inside: avoid; page-break-inside: avoid; }
+.counts th, .counts td { border: 0.2mm solid #777; padding: 0.3mm 1.3mm; text-align: center; white-space: nowrap; }
 .counts th { font-weight: normal; }
 .counts td { font-weight: bold; }
 .counts .what { text-align: left; border: none; padding-left: 0; }
