@@ -92,13 +92,20 @@ std::string Bar(const std::string& css_class, const std::string& label, int coun
   return svg;
 }
 
-const char* StandingClass(NormStanding standing) {
+// How a factor bar shows its standing: its class, and the mark beside its
+// value.
+struct StandingLook {
+  const char* bar_class;
+  const char* mark;
+};
+
+StandingLook LookOf(NormStanding standing) {
   switch (standing) {
-    case NormStanding::kRaised: return "bar raised";
-    case NormStanding::kLow: return "bar low";
+    case NormStanding::kRaised: return {"bar raised", "▲"};
+    case NormStanding::kLow: return {"bar low", "▼"};
     case NormStanding::kWithin: break;
   }
-  return "bar within";
+  return {"bar within", ""};
 }
 
 }  // namespace
@@ -113,14 +120,7 @@ NormStanding StandingOf(Factor factor, int count) {
 const char* FactorLabel(Factor factor) { return kFactorLabels[factor]; }
 const char* TotalLabel(Total total) { return kTotalLabels[total]; }
 
-const char* StandingMark(NormStanding standing) {
-  switch (standing) {
-    case NormStanding::kRaised: return "▲";
-    case NormStanding::kLow: return "▼";
-    case NormStanding::kWithin: break;
-  }
-  return "";
-}
+const char* StandingMark(NormStanding standing) { return LookOf(standing).mark; }
 
 std::string FactorChartDescription(const FactorCounts& counts) {
   std::string text;
@@ -169,8 +169,8 @@ std::string FactorChartSvg(const FactorCounts& counts) {
     const int count = counts[factor];
     // The mark beside the value shows the standing even where no bar stands (0).
     const NormStanding standing = StandingOf(factor, count);
-    svg += Bar(StandingClass(standing), kFactorLabels[factor], count, centre, kFactorBarPx, norm.raised_above,
-               StandingMark(standing));
+    svg += Bar(LookOf(standing).bar_class, kFactorLabels[factor], count, centre, kFactorBarPx, norm.raised_above,
+               LookOf(standing).mark);
     // Drawn over the bar, so that a raised bar still shows where its norm is.
     svg += NormMark("norm", band_left, band_left + band_width, norm.raised_above);
   }

@@ -4,6 +4,7 @@
 // run's results.csv, and read back by Python's csv module and R's read.csv2
 // with the calls the README gives.
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,6 +73,14 @@ std::map<std::string, std::string> Named(const std::vector<std::string>& columns
   return named;
 }
 
+// "2026-12-23T10:00:28.470+03:00" as milliseconds since the epoch.
+std::optional<std::int64_t> UnixMs(const std::string& text) {
+  if (text.size() != 29 || text[19] != '.') return std::nullopt;
+  const std::optional<WallTime> second = ParseIso8601(text.substr(0, 19) + text.substr(23));
+  if (!second) return std::nullopt;
+  return second->unix_ms + std::stoi(text.substr(20, 3));
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -92,6 +101,11 @@ class TrialsCsv : public ::testing::Test {
   static void TearDownTestSuite() {
     delete run_;
     delete dir_;
+  }
+  // Runs a reader's script (Python, R) in the run's folder.
+  static ReplayResult RunReader(const char* interpreter, const char* script_name, const std::string& script) {
+    WriteFile(*dir_ / script_name, script);
+    return RunProgram(interpreter, dir_->path(), {script_name});
   }
   static std::vector<std::vector<std::string>> Records(const char* name) {
     const std::string file = ReadFile(*dir_ / name);
@@ -146,16 +160,13 @@ TEST_F(TrialsCsv, RowsFollowTheKeysAndAgreeWithResults) {
     EXPECT_EQ(row["factor"], result["q" + item]) << "as results.csv";
     EXPECT_EQ(row["gcr_key"], GcrKeyFactors(want.item));
 
-    const auto answered = ParseIso8601(row["answered_at"].substr(0, 19) + row["answered_at"].substr(23));
-    ASSERT_TRUE(answered) << row["answered_at"];
-    ASSERT_EQ(row["answered_at"][19], '.');
-    const std::int64_t answered_ms = answered->unix_ms + std::stoi(row["answered_at"].substr(20, 3));
+    const std::optional<std::int64_t> answered_ms = UnixMs(row["answered_at"]);
+    ASSERT_TRUE(answered_ms) << row["answered_at"];
     EXPECT_EQ(row["shown_at"].empty(), !want.shown);
     if (want.shown) {
-      const auto shown = ParseIso8601(row["shown_at"].substr(0, 19) + row["shown_at"].substr(23));
-      ASSERT_TRUE(shown) << row["shown_at"];
-      const std::int64_t shown_ms = shown->unix_ms + std::stoi(row["shown_at"].substr(20, 3));
-      EXPECT_EQ(answered_ms - shown_ms, want.rt_ms) << "rt is answered_at minus shown_at";
+      const std::optional<std::int64_t> shown_ms = UnixMs(row["shown_at"]);
+      ASSERT_TRUE(shown_ms) << row["shown_at"];
+      EXPECT_EQ(*answered_ms - *shown_ms, want.rt_ms) << "rt is answered_at minus shown_at";
       // Within a subject nothing passes between an Enter and the next screen.
       if (want.item > 1 && run_->rows[i - 1].subject == want.subject) {
         EXPECT_EQ(row["shown_at"], previous_answered);
@@ -168,17 +179,16 @@ TEST_F(TrialsCsv, RowsFollowTheKeysAndAgreeWithResults) {
 // Python's csv module reads the file as the program's own reader does.
 TEST_F(TrialsCsv, PythonsCsvModuleReadsTheSameFields) {
   ASSERT_EQ(exit_code_, 1) << stderr_;
-  WriteFile(*dir_ / "read.py",
-            "import csv\n"
-            "with open('trials.csv', newline='', encoding='utf-8-sig') as f:\n"
-            "    for row in csv.reader(f, delimiter=';'):\n"
-            "        print('|'.join(row))\n");
-  const ReplayResult python = RunProgram("python3", dir_->path(), {"read.py"});
+  const ReplayResult python = RunReader("python3", "read.py",
+                                        "import csv\n"
+                                        "with open('trials.csv', newline='', encoding='utf-8-sig') as f:\n"
+                                        "    for row in csv.reader(f, delimiter=';'):\n"
+                                        "        print('|'.join(row))\n");
   ASSERT_EQ(python.exit_code, 0) << python.stderr_text;
   std::vector<std::string> ours;
   for (const auto& record : Records("trials.csv")) {
     std::string line;
-    for (const std::string& field : record) line += (line.empty() && &field == &record.front() ? "" : "|") + field;
+    for (std::size_t i = 0; i < record.size(); ++i) line += (i > 0 ? "|" : "") + record[i];
     ours.push_back(line);
   }
   EXPECT_EQ(Lines(python.stdout_text), ours);
@@ -191,18 +201,18 @@ TEST_F(TrialsCsv, RReadsBothTablesWithTheirTypes) {
   ASSERT_EQ(exit_code_, 1) << stderr_;
   ASSERT_EQ(RunProgram("sh", dir_->path(), {"-c", "command -v Rscript"}).exit_code, 0)
       << "Rscript is missing (scripts/setup installs r-base-core)";
-  WriteFile(*dir_ / "read.R",
-            "t <- read.csv2(\"trials.csv\", fileEncoding = \"UTF-8-BOM\", colClasses = c(run_id = \"character\"))\n"
-            "r <- read.csv2(\"results.csv\", fileEncoding = \"UTF-8-BOM\", check.names = FALSE, colClasses = "
-            "c(run_id = \"character\", items_sha256 = \"character\", program_version = \"character\"))\n"
-            "cat(class(t$rt_ms), class(t$keys_ahead), class(t$gcr_match), class(t$factor), class(t$shown_at), "
-            "class(r$gcr_pct), class(r$rt1), class(r$program_version), \"\\n\", sep = \" \")\n"
-            "for (i in seq_len(nrow(t))) cat(t$run_id[i], t$subject[i], t$item[i], t$shown_at[i], t$answered_at[i], "
-            "t$rt_ms[i], t$position[i], t$factor[i], t$moves[i], t$keys_ahead[i], t$gcr_key[i], t$gcr_match[i], "
-            "\"\\n\", sep = \"|\")\n"
-            "for (i in seq_len(nrow(r))) cat(r$run_id[i], r$status[i], r[[\"E'\"]][i], r$gcr_pct[i], "
-            "r$accusation_pct[i], r$rt1[i], r$program_version[i], \"\\n\", sep = \"|\")\n");
-  const ReplayResult r = RunProgram("Rscript", dir_->path(), {"read.R"});
+  const ReplayResult r = RunReader(
+      "Rscript", "read.R",
+      "t <- read.csv2(\"trials.csv\", fileEncoding = \"UTF-8-BOM\", colClasses = c(run_id = \"character\"))\n"
+      "r <- read.csv2(\"results.csv\", fileEncoding = \"UTF-8-BOM\", check.names = FALSE, colClasses = "
+      "c(run_id = \"character\", items_sha256 = \"character\", program_version = \"character\"))\n"
+      "cat(class(t$rt_ms), class(t$keys_ahead), class(t$gcr_match), class(t$factor), class(t$shown_at), "
+      "class(r$gcr_pct), class(r$rt1), class(r$program_version), \"\\n\", sep = \" \")\n"
+      "for (i in seq_len(nrow(t))) cat(t$run_id[i], t$subject[i], t$item[i], t$shown_at[i], t$answered_at[i], "
+      "t$rt_ms[i], t$position[i], t$factor[i], t$moves[i], t$keys_ahead[i], t$gcr_key[i], t$gcr_match[i], "
+      "\"\\n\", sep = \"|\")\n"
+      "for (i in seq_len(nrow(r))) cat(r$run_id[i], r$status[i], r[[\"E'\"]][i], r$gcr_pct[i], "
+      "r$accusation_pct[i], r$rt1[i], r$program_version[i], \"\\n\", sep = \"|\")\n");
   ASSERT_EQ(r.exit_code, 0) << r.stderr_text;
   const std::vector<std::string> lines = Lines(r.stdout_text);
   const auto trials = Records("trials.csv");
