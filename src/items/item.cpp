@@ -3,6 +3,8 @@
 #include "items/answer_menu.h"
 #include "items/picture.h"
 #include "platform/files/files.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/colours.h"
 #include "platform/pc/display.h"
 #include "platform/pc/graphics.h"
 #include "platform/pc/keyboard.h"
@@ -15,48 +17,9 @@ constexpr int kSituationX = 4;
 constexpr int kAnswerX = 160;
 constexpr int kFirstLineY = 2;
 constexpr int kLineStepPx = 12;
-constexpr int kSituationColour = 8;  // dark grey
-constexpr int kAnswerColour = 1;     // blue
-// A line the picture does not supply: shows nothing.
-const TextLine kBlankSituation(11, ' ');
+constexpr int kSituationColour = kDarkGrey;
+constexpr int kAnswerColour = kBlue;
 }  // namespace
-
-bool IsSituationTerminator(const TextLine& line) { return !line.empty() && line[0] == '!'; }
-
-void OpenItemFiles(ItemFiles& files) {
-  TextAssign(files.answers, "answer.dat");
-  TextAssign(files.questions, "question.dat");
-  TextReset(files.answers);
-  TextReset(files.questions);
-}
-
-void CloseItemFiles(ItemFiles& files) {
-  TextClose(files.answers);
-  TextClose(files.questions);
-}
-
-// Lines beyond the ninth are dropped, but still read, so that the next
-// picture starts at its own first line. A file that ends before the
-// terminator ends the situation text there.
-std::uint8_t ReadSituationLines(TextFile& questions, ItemText& item) {
-  std::uint8_t count = 0;
-  for (;;) {
-    const bool at_end = TextEof(questions);
-    const TextLine line = TextReadLine(questions);
-    if (at_end || IsSituationTerminator(line)) break;
-    if (count < kItemLines) {
-      ++count;
-      item.SituationLines[count] = line;
-    }
-  }
-  return count;
-}
-
-void ReadItemText(ItemFiles& files, ItemText& item) {
-  for (std::size_t line = 1; line <= kItemLines; ++line) item.SituationLines[line] = kBlankSituation;
-  for (std::size_t line = 1; line <= kItemLines; ++line) item.AnswerLines[line] = TextReadLine(files.answers);
-  ReadSituationLines(files.questions, item);
-}
 
 void RunItem(RunState& state, ItemFiles& files, std::uint8_t picture_number) {
   gr_clear();
@@ -83,8 +46,9 @@ void RunItem(RunState& state, ItemFiles& files, std::uint8_t picture_number) {
   state.ResponseTimesMs[picture_number] =
       static_cast<std::uint32_t>(shown_ms && enter_ms > *shown_ms ? enter_ms - *shown_ms : 0);
   ItemTrial& trial = state.Trials[picture_number];
-  trial.shown = shown_ms ? std::optional(clk_wall_time_at(*shown_ms)) : std::nullopt;
-  trial.answered = clk_wall_time_at(enter_ms);
+  const std::uint64_t now_ms = clk_now_ms();
+  trial.shown = shown_ms ? std::optional(ReadWallClockAt(*shown_ms, now_ms)) : std::nullopt;
+  trial.answered = ReadWallClockAt(enter_ms, now_ms);
   trial.moves = answer.moves;
   trial.keys_ahead = answer.keys_ahead;
   state.AnsweredItems = picture_number;

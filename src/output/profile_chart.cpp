@@ -9,9 +9,8 @@ namespace veld {
 
 namespace {
 
-constexpr int kMaxAnswers = 24;
 constexpr int kPlotTopPx = 14;
-constexpr int kPlotHeightPx = kMaxAnswers * kChartUnitsPerAnswer;
+constexpr int kPlotHeightPx = kPictureCount * kChartUnitsPerAnswer;
 constexpr int kPlotBottomPx = kPlotTopPx + kPlotHeightPx;
 constexpr int kAxisLeftPx = 30;
 constexpr int kLabelRowPx = kPlotBottomPx + 16;
@@ -22,8 +21,6 @@ constexpr int kFactorSlotPx = 44;
 constexpr int kFactorBarPx = 24;
 constexpr int kTotalSlotPx = 36;
 constexpr int kTotalBarPx = 22;
-
-constexpr std::array<const char*, 10> kFactorLabels = {"", "E′", "E", "e", "I′", "I", "i", "M′", "M", "m"};
 
 // The lines in the factors' own Latin letters, so that a label never mixes
 // scripts (report.doc keeps its Cyrillic line letters).
@@ -55,7 +52,7 @@ std::string Frame(const std::string& id, int width_px, const std::string& title,
                     N(width_px) + " " + N(kChartHeightPx) + "\" width=\"" + N(width_px) + "\" height=\"" +
                     N(kChartHeightPx) + "\"><title id=\"" + id + "-title\">" + title + "</title><desc id=\"" + id +
                     "-desc\">" + description + "</desc>";
-  for (int answers = 0; answers <= kMaxAnswers; answers += kAxisStep) {
+  for (int answers = 0; answers <= kPictureCount; answers += kAxisStep) {
     const int y = YOf(answers);
     if (answers > 0) svg += Line("grid", kAxisLeftPx, y, width_px - 2, y);
     svg += Text(kAxisLeftPx - 4, y + 3, "end", "tick", N(answers));
@@ -117,7 +114,7 @@ NormStanding StandingOf(Factor factor, int count) {
   return NormStanding::kWithin;
 }
 
-const char* FactorLabel(Factor factor) { return kFactorLabels[factor]; }
+const char* FactorLabel(Factor factor) { return kFactorNamesShown[static_cast<std::size_t>(factor - 1)]; }
 const char* TotalLabel(Total total) { return kTotalLabels[total]; }
 
 const char* StandingMark(NormStanding standing) { return LookOf(standing).mark; }
@@ -127,7 +124,7 @@ std::string FactorChartDescription(const FactorCounts& counts) {
   for (int f = kEPrime; f <= kMSmall; ++f) {
     const auto factor = static_cast<Factor>(f);
     const FactorNorm& norm = kFactorNorms[factor];
-    text += std::string(f == kEPrime ? "" : "; ") + kFactorLabels[factor] + ": " + N(counts[factor]) + ", норма " +
+    text += std::string(f == kEPrime ? "" : "; ") + FactorLabel(factor) + ": " + N(counts[factor]) + ", норма " +
             N(norm.raised_above);
     if (norm.low_below > 0) text += ", нижняя граница " + N(norm.low_below);
     switch (StandingOf(factor, counts[factor])) {
@@ -169,7 +166,7 @@ std::string FactorChartSvg(const FactorCounts& counts) {
     const int count = counts[factor];
     // The mark beside the value shows the standing even where no bar stands (0).
     const NormStanding standing = StandingOf(factor, count);
-    svg += Bar(LookOf(standing).bar_class, kFactorLabels[factor], count, centre, kFactorBarPx, norm.raised_above,
+    svg += Bar(LookOf(standing).bar_class, FactorLabel(factor), count, centre, kFactorBarPx, norm.raised_above,
                LookOf(standing).mark);
     // Drawn over the bar, so that a raised bar still shows where its norm is.
     svg += NormMark("norm", band_left, band_left + band_width, norm.raised_above);

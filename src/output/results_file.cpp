@@ -83,7 +83,7 @@ SubjectResult SubjectResultOf(const RunState& state, bool complete, const WallTi
 void WriteResultsRow(RunState& state, bool complete) {
   state.SubjectUnderway = false;
   // The HTML report names the same moment as the row.
-  state.SubjectFinished = clk_wall_time();
+  state.SubjectFinished = ReadWallClock();
   AppendResultsRow(kResultsFileName, SubjectResultOf(state, complete, state.SubjectFinished));
 }
 

@@ -9,8 +9,6 @@ namespace veld {
 
 namespace {
 
-constexpr std::size_t kItems = 24;
-
 constexpr const char* kCountRu[] = {"",
                                     "число ответов E′ (ответов t)",
                                     "число ответов E",
@@ -48,14 +46,13 @@ std::vector<ColumnSpec> MakeColumnSpecs() {
   columns[columns.size() - 2].per_item = columns.back().per_item = true;
   columns[columns.size() - 2].item_keys = true;
   for (int f = kEPrime; f <= kMSmall; ++f) {
-    ColumnSpec column{
-        std::string(FactorName(kResponseCodes[static_cast<std::size_t>(f - 1)])),
-        kCountRu[f],
-        "count of " + std::string(FactorName(kResponseCodes[static_cast<std::size_t>(f - 1)])) + " answers",
-        "integer",
-        "count",
-        "0..24",
-        "items whose answer is this factor"};
+    ColumnSpec column{std::string(kFactorNames[static_cast<std::size_t>(f - 1)]),
+                      kCountRu[f],
+                      "count of " + std::string(kFactorNames[static_cast<std::size_t>(f - 1)]) + " answers",
+                      "integer",
+                      "count",
+                      "0..24",
+                      "items whose answer is this factor"};
     column.norm = kFactorNorms[f].raised_above;
     if (kFactorNorms[f].low_below > 0) column.low_mark = kFactorNorms[f].low_below;
     columns.push_back(column);
@@ -128,9 +125,8 @@ ResultsFileStart ClassifyTableStart(std::string_view head, const std::vector<std
 std::string_view ProgramVersion() { return VELDORANSK_VERSION; }
 
 std::string_view FactorName(ResponseCode code) {
-  static constexpr std::array<std::string_view, 9> kNames = {"E'", "E", "e", "I'", "I", "i", "M'", "M", "m"};
   for (std::size_t f = 0; f < kResponseCodes.size(); ++f) {
-    if (kResponseCodes[f] == code) return kNames[f];
+    if (kResponseCodes[f] == code) return kFactorNames[f];
   }
   return {};
 }
@@ -149,10 +145,10 @@ std::vector<std::string> ResultsFields(const SubjectResult& subject) {
       Utf8FromCp866(subject.questionnaire.Date),
       Utf8FromCp866(subject.protocol),
   };
-  for (std::size_t k = 0; k < kItems; ++k) {
+  for (std::size_t k = 0; k < std::size_t{kPictureCount}; ++k) {
     fields.emplace_back(k < subject.protocol.size() ? FactorName(static_cast<ResponseCode>(subject.protocol[k])) : "");
   }
-  for (std::size_t k = 0; k < kItems; ++k) {
+  for (std::size_t k = 0; k < std::size_t{kPictureCount}; ++k) {
     const bool timed = k < subject.response_times_ms.size() && subject.response_times_ms[k];
     fields.push_back(timed ? std::to_string(*subject.response_times_ms[k]) : "");
   }

@@ -45,7 +45,7 @@ TEST(ProtocolLine, AnswersAsCodesAsFactorNamesAndAsFields) {
     const auto protocol = ParseProtocolLine(c.line, error);
     ASSERT_TRUE(protocol) << error;
     EXPECT_EQ(protocol->codes, codes);
-    EXPECT_EQ(protocol->subject.Name, Cp866("Иванов"));
+    EXPECT_EQ(protocol->subject.Name, Cp866FromUtf8("Иванов"));
     EXPECT_EQ(protocol->subject.Date, "23.12.26");
   }
 }
@@ -238,7 +238,7 @@ TEST(ScoreTool, BadLinesAreReportedAndTheOthersWrittenWithTheirOwnReports) {
 
   EXPECT_EQ(ReadFile(dir / "reports" / "0001_Иванов.doc"), "kept") << "an existing report is never replaced";
   const std::string first = ReadFile(dir / "reports" / "0001_Иванов-2.doc");
-  EXPECT_NE(first.find(Cp866(" Фамилия      : Иванов\r\n")), std::string::npos);
+  EXPECT_NE(first.find(Cp866FromUtf8(" Фамилия      : Иванов\r\n")), std::string::npos);
   EXPECT_NE(ReadFile(dir / "reports" / "0001_Иванов-2.html").find("Иванов"), std::string::npos)
       << "the HTML report beside it, under the same name";
   // A name never leads out of the directory.
@@ -252,9 +252,9 @@ TEST(ScoreTool, BadLinesAreReportedAndTheOthersWrittenWithTheirOwnReports) {
   EXPECT_TRUE(names[3].rfind("0005_", 0) == 0 && ends_with(names[3], "etc_passwd.doc")) << names[3];
   EXPECT_TRUE(names[4].rfind("0005_", 0) == 0 && ends_with(names[4], "etc_passwd.html")) << names[4];
   const std::string summary = ReadFile(dir / "svod.doc");
-  EXPECT_NE(summary.find(Cp866(" Фамилия      : Иванов\r\n")), std::string::npos);
-  EXPECT_EQ(summary.find(Cp866("Петров")), std::string::npos) << "nothing is written for a bad line";
-  EXPECT_NE(summary.find(Cp866(" Фамилия      : ../../etc/passwd\r\n")), std::string::npos);
+  EXPECT_NE(summary.find(Cp866FromUtf8(" Фамилия      : Иванов\r\n")), std::string::npos);
+  EXPECT_EQ(summary.find(Cp866FromUtf8("Петров")), std::string::npos) << "nothing is written for a bad line";
+  EXPECT_NE(summary.find(Cp866FromUtf8(" Фамилия      : ../../etc/passwd\r\n")), std::string::npos);
 }
 
 TEST(ScoreTool, NothingIsWrittenWhenTheRunCannotBeDoneWhole) {
