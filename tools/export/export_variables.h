@@ -1,10 +1,8 @@
 #pragma once
-// The columns of the export's subjects table, one entry each: the name the
-// workbook and the CSV tables use (results.csv's own, then the export's
-// additions), the portable name that SPSS and Stata files use (ASCII, a
-// letter first, at most 32 characters, unique regardless of case), the
-// Russian label, and how the value is stored. The codebook takes its names
-// from here.
+// The columns of the export's subjects table as SPSS and Stata files carry
+// them: the name the workbook and the CSV tables use, the portable name
+// (PortableName), the Russian label and how the value is stored, from the
+// codebook's description of the table (SubjectColumnSpecs).
 #include <span>
 #include <string>
 #include <vector>
@@ -21,20 +19,13 @@ struct ValueLabel {
 struct ExportVariable {
   std::string name;           // as in results.csv and the workbook
   std::string portable_name;  // as in the .sav and .dta files
-  std::string label_ru;       // at most 80 bytes of UTF-8: Stata's limit
+  std::string label_ru;
   ColumnKind kind = ColumnKind::Text;
   std::span<const ValueLabel> value_labels;  // a coded column: its values and their codes
 };
 
-// status: complete, interrupted; sex_code: m, f.
-std::span<const ValueLabel> StatusLabels();
-std::span<const ValueLabel> SexCodeLabels();
-
-// Every column of the subjects table, in its order.
+// Every column of the subjects table, in its order; status (1 complete,
+// 2 interrupted) and sex_code (1 m, 2 f) with their value labels.
 const std::vector<ExportVariable>& ExportVariables();
-
-// The portable name of a factor count: the factor's line and type, as the
-// line and type sums name them (E' is E_OD: it counts into E_line and OD).
-std::string PortableFactorName(std::size_t factor);
 
 }  // namespace veld

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "export_codebook.h"
 #include "export_variables.h"
+#include "output/trials_table.h"
 #include "questionnaire.h"
 #include "results_reader.h"
 #include "scoring/conformity_key.h"
@@ -64,17 +66,6 @@ std::string FormatNumber(double value) {
 
 Cell IntegerCell(long value) { return NumberCell(static_cast<double>(value), std::to_string(value)); }
 
-// The factor names of an item's key answers, "E I"; empty when it has none.
-std::string GcrKey(int item) {
-  const ConformityEntry* entry = ConformityEntryOf(item);
-  if (!entry) return "";
-  std::string names;
-  for (const char code : entry->scoring_codes) {
-    names += (names.empty() ? "" : " ") + std::string(FactorName(static_cast<ResponseCode>(code)));
-  }
-  return names;
-}
-
 }  // namespace
 
 Cell TextCell(const std::string& text) { return text.empty() ? Cell{} : Cell{Cell::Kind::Text, text, 0, {}}; }
@@ -133,19 +124,8 @@ CellRow SubjectCells(const GroupRow& row, const SubjectView& view) {
   return cells;
 }
 
-const std::vector<std::string>& TrialColumns() {
-  static const std::vector<std::string> columns = {"run_id",      "subject",    "item",     "shown_at",
-                                                   "answered_at", "rt_ms",      "position", "factor",
-                                                   "moves",       "keys_ahead", "gcr_key",  "gcr_match"};
-  return columns;
-}
-
 const std::vector<std::string>& AnswerHeader() {
-  static const std::vector<std::string> header = [] {
-    std::vector<std::string> columns = TrialColumns();
-    columns.push_back("status");
-    return columns;
-  }();
+  static const std::vector<std::string> header = ColumnNames(AnswerColumnSpecs());
   return header;
 }
 
@@ -164,7 +144,7 @@ std::vector<CellRow> AnswerRows(const GroupRow& row, bool) {
     const ConformityEntry* key = ConformityEntryOf(k);
     rows.push_back({run_id, subject, IntegerCell(k), Cell{}, Cell{},
                     TypedCell(ColumnKind::Integer, row.Field(RtColumn(k))), IntegerCell(position + 1), TextCell(factor),
-                    Cell{}, Cell{}, TextCell(GcrKey(k)),
+                    Cell{}, Cell{}, TextCell(GcrKeyFactors(k)),
                     key ? IntegerCell(AgreesWithGroup(*key, code) ? 1 : 0) : Cell{}, status});
   }
   return rows;
@@ -173,7 +153,7 @@ std::vector<CellRow> AnswerRows(const GroupRow& row, bool) {
 CellRow TrialCells(const std::vector<std::string>& fields, const std::string& status, bool coarse) {
   CellRow cells;
   for (std::size_t c = 0; c < fields.size(); ++c) {
-    const std::string& column = TrialColumns()[c];
+    const std::string& column = TrialsColumns()[c];
     if (column == "shown_at" || column == "answered_at") {
       cells.push_back(TimeCell(fields[c], coarse));
     } else if (column == "run_id" || column == "factor" || column == "gcr_key") {

@@ -38,12 +38,11 @@ const std::vector<std::string>& SubjectHeader();
 CellRow SubjectCells(const GroupRow& row, const SubjectView& view);
 
 // The answers table: the columns of trials.csv and the subject's status.
-const std::vector<std::string>& TrialColumns();
 const std::vector<std::string>& AnswerHeader();
 // One row per answered item, from results.csv alone: the times of showing
 // and answering, the cursor moves and the keys ahead stay empty.
 std::vector<CellRow> AnswerRows(const GroupRow& row, bool coarse);
-// One row of trials.csv (its fields in TrialColumns() order) and the
+// One row of trials.csv (its fields in TrialsColumns() order) and the
 // subject's status.
 CellRow TrialCells(const std::vector<std::string>& fields, const std::string& status, bool coarse);
 

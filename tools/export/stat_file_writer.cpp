@@ -22,6 +22,7 @@ namespace {
 // SPSS's long strings this many, a cell's length.
 constexpr std::size_t kStataStringBytes = 2045;
 constexpr std::size_t kSpssStringBytes = 32767;
+constexpr std::size_t kStataLabelBytes = 80;
 
 constexpr std::int64_t kDaysFrom1960To1970 = 3653;
 constexpr std::int64_t kSecondsFrom1582To1970 = 12219379200;  // SPSS counts from 1582-10-14
@@ -219,7 +220,9 @@ class StatFileWriter : public TablesWriter {
                                          std::min(widths_[c], StringLimit()));
       }
       if (!variable) throw ExportError{"не удалось записать " + output_.Path() + ": переменная " + v.portable_name};
-      readstat_variable_set_label(variable, v.label_ru.c_str());
+      // Stata's labels hold 80 bytes.
+      const std::string label = format_ == StatFormat::Stata ? CutUtf8(v.label_ru, kStataLabelBytes) : v.label_ru;
+      readstat_variable_set_label(variable, label.c_str());
       variables.push_back(variable);
     }
     return variables;

@@ -5,6 +5,7 @@
 #include "csv_records.h"
 #include "group_tables.h"
 #include "output/results_table.h"
+#include "output/trials_table.h"
 
 namespace veld {
 
@@ -21,7 +22,7 @@ bool TrialsIndex::Open(const std::string& path, std::string& error) {
   if (record.fields[0].rfind(kUtf8Bom, 0) == 0) record.fields[0].erase(0, kUtf8Bom.size());
   std::map<std::string, std::size_t> position;
   for (std::size_t i = 0; i < record.fields.size(); ++i) position.emplace(record.fields[i], i);
-  for (const std::string& column : TrialColumns()) {
+  for (const std::string& column : TrialsColumns()) {
     const auto found = position.find(column);
     if (found == position.end()) {
       error = path + ": это не trials.csv, в заголовке нет столбца " + column;

@@ -14,7 +14,7 @@ class TrialsIndex {
   // Indexes `path`; false when it is absent or not a trials.csv (`error`
   // then says why, empty when the file is simply not there).
   bool Open(const std::string& path, std::string& error);
-  // The rows of one subject, their fields in TrialColumns() order; none
+  // The rows of one subject, their fields in TrialsColumns() order; none
   // when the file has no rows for it.
   std::vector<std::vector<std::string>> RowsOf(const std::string& run_id, const std::string& subject);
 

@@ -348,7 +348,7 @@ class WorkbookWriter : public TablesWriter {
   }
 
   void WriteCodebook() {
-    const std::vector<std::vector<std::string>> rows = CodebookRows();
+    const std::vector<std::vector<std::string>> rows = WorkbookCodebookRows();
     lxw_worksheet* sheet = AddSheet(kCodebookSheet);
     PrintSetup(sheet, true);
     worksheet_freeze_panes(sheet, 1, 0);

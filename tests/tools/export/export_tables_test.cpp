@@ -10,6 +10,7 @@
 
 #include "cell_text.h"
 #include "export_variables.h"
+#include "output/portable_names.h"
 #include "pseudonyms.h"
 #include "questionnaire.h"
 
@@ -118,12 +119,13 @@ TEST(ExportVariables, PortableNamesAreWhatSpssAndStataAccept) {
       folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     EXPECT_TRUE(seen.insert(folded).second) << "unique regardless of case";
-    EXPECT_LE(v.label_ru.size(), 80u) << "Stata's label length";
     EXPECT_FALSE(v.label_ru.empty());
   }
-  EXPECT_EQ(PortableFactorName(0), "E_OD");
-  EXPECT_EQ(PortableFactorName(4), "I_ED");
-  EXPECT_EQ(PortableFactorName(8), "M_NP");
+  EXPECT_EQ(PortableName("E'"), "E_OD");
+  EXPECT_EQ(PortableName("I"), "I_ED");
+  EXPECT_EQ(PortableName("m"), "M_NP");
+  EXPECT_EQ(PortableName("E_line"), "E_line");
+  EXPECT_EQ(ExportVariables()[ColumnIndex("q3")].label_ru, "фактор ответа, ситуация 3");
 }
 
 KeyEntry Subject(const std::string& run_id, const std::string& subject, const std::string& started) {

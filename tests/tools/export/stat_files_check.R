@@ -56,7 +56,7 @@ for (file in args[-(1:2)]) {
     }
   }
   label <- attr(data[["E_OD"]], "label")
-  if (!identical(label, "число ответов E'")) fail(file, ": Russian label of E_OD:", format(label))
+  if (!identical(label, "число ответов E′ (ответов t)")) fail(file, ": Russian label of E_OD:", format(label))
 }
 cat(sprintf("stat files: %d values compared, %d different\n", compared, failures))
 quit(status = if (failures > 0) 1 else 0)

@@ -193,10 +193,20 @@ try:
     answers = list(wb["Ответы"].iter_rows(values_only=True))
     check(list(answers[0]) == TRIAL_COLUMNS + ["status"], "answers header: %s" % (answers[0],))
     check(len(answers) == 1 + 24 + 6 + 24, "a row per answered item: %d" % len(answers))
-    # Without a trials.csv: from results.csv, the times of showing empty;
-    # item 1's key answers are M', E and M.
-    check(answers[1][:3] == (run1, 1, 1) and answers[1][3:5] == (None, None) and 1000 <= answers[1][5] < 1100 and
-          answers[1][6:] == (1, "E'", None, None, "M' E M", 0, "complete"), "first answer: %s" % (answers[1],))
+    # From the program's own trials.csv: when the item was shown and
+    # answered; item 1's key answers are M', E and M.
+    shown, answered = answers[1][3:5]
+    check(answers[1][:3] == (run1, 1, 1) and isinstance(shown, datetime.datetime) and
+          isinstance(answered, datetime.datetime) and 1000 <= answers[1][5] < 1100 and
+          abs((answered - shown).total_seconds() * 1000 - answers[1][5]) < 2 and
+          answers[1][6:] == (1, "E'", 0, 0, "M' E M", 0, "complete"), "first answer: %s" % (answers[1],))
+    # Without a trials.csv beside it: from results.csv, the times empty.
+    os.rename(os.path.join(pc1, "trials.csv"), os.path.join(work, "pc1-trials.csv"))
+    done = run(["-o", "derived.xlsx", "pc1/results.csv"], work)
+    os.rename(os.path.join(work, "pc1-trials.csv"), os.path.join(pc1, "trials.csv"))
+    derived = list(openpyxl.load_workbook(os.path.join(work, "derived.xlsx"))["Ответы"].iter_rows(values_only=True))
+    check(done.returncode == 0 and derived[1][:5] == (run1, 1, 1, None, None) and 1000 <= derived[1][5] < 1100 and
+          derived[1][6:] == (1, "E'", None, None, "M' E M", 0, "complete"), "a derived answer: %s" % (derived[1],))
     check(answers[30][:3] == ("b" * 32, 1, 6) and answers[30][6:8] == (2, "E") and answers[30][-1] == "interrupted",
           "the interrupted subject's last answer: %s" % (answers[30],))
     # Sidorova's from the trials.csv beside her results.csv.
@@ -253,7 +263,13 @@ try:
     check(str(files.get("pc2/results.csv", ("",) * 7)[6]).endswith("trials.csv"), "the trials.csv read is named")
 
     codebook = list(wb["Кодбук"].iter_rows(values_only=True))
-    mapping = {r[0]: r[1] for r in codebook[1:]}
+    field = {name: i for i, name in enumerate(codebook[0])}
+    tables = {r[field["table"]] for r in codebook[1:]}
+    check({"results.csv", "trials.csv", "subjects.csv", "answers.csv", "group_profile.csv"} <= tables,
+          "the codebook describes the program's tables and the export's: %s" % tables)
+    mapping = {r[field["variable"]]: r[field["portable_name"]] for r in codebook[1:]
+               if r[field["table"]] == "subjects.csv"}
+    check(list(mapping) == header, "the codebook's subjects are the sheet's columns")
     check(mapping.get("E'") == "E_OD" and mapping.get("m") == "M_NP" and mapping.get("age") == "age",
           "the codebook's portable names")
     portable = list(mapping.values())
@@ -278,7 +294,7 @@ for (d in list(read_sav("group.sav"), read_dta("group.dta"))) {
   cat(d$age[r], as.character(as_factor(d$sex_code, levels = "labels"))[r], format(d$test_date[r]),
       attr(d$status, "label"), "\n")
 }""" % run2], cwd=work, capture_output=True, text=True)
-    check(done.stdout.split("\n")[:2] == ["36 f 2026-12-23 тест пройден (complete) или прерван (interrupted) "] * 2,
+    check(done.stdout.split("\n")[:2] == ["36 f 2026-12-23 состояние "] * 2,
           "age, the sex's value label, the test date, a Russian label: %r %s" % (done.stdout, done.stderr))
 
     # Plain CSV for R and Python.
