@@ -19,13 +19,10 @@ import xml.dom.minidom
 
 import openpyxl
 
+from export_checks import COLUMNS, check, finish
+
 BUILD = os.path.abspath(sys.argv[1])
 EXPORT = os.path.join(BUILD, "tools", "export", "veldoransk-export")
-FACTORS = ["E'", "E", "e", "I'", "I", "i", "M'", "M", "m"]
-COLUMNS = (["run_id", "subject", "status", "started", "finished", "name", "birth_year", "education", "sex",
-            "date", "protocol"] + ["q%d" % k for k in range(1, 25)] + ["rt%d" % k for k in range(1, 25)]
-           + FACTORS + ["E_line", "I_line", "M_line", "OD", "ED", "NP", "accusation_pct", "gcr_pct",
-                        "independence", "items_sha256", "program_version"])
 IS_ROOT = os.geteuid() == 0
 
 
@@ -40,13 +37,8 @@ def sanitized(build):
 
 
 SANITIZED = sanitized(BUILD)
-failures, skips = [], []
+skips = []
 
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-    return condition
 
 
 def row(subject, name=b"Name", started=b"2026-12-23T10:00:00+03:00"):
@@ -207,7 +199,4 @@ finally:
 
 for skip in skips:
     print("export_faults: skipped:", skip)
-for failure in failures:
-    print("FAIL:", failure)
-print("%d passed, %d failed" % (0 if failures else 1, 1 if failures else 0))
-sys.exit(1 if failures else 0)
+finish()

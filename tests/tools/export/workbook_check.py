@@ -20,26 +20,15 @@ import tempfile
 
 import openpyxl
 
+from export_checks import CODES, COLUMNS, FACTORS, SUMS, TRIAL_COLUMNS, check, finish
+
 BUILD, SOURCE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 EXPORT = os.path.join(BUILD, "tools", "export", "veldoransk-export")
 REPLAY = os.path.join(BUILD, "veldoransk-replay")
 DATASET = os.path.join(BUILD, "dataset")
 
 RSCRIPT = "/usr/bin/Rscript"
-FACTORS = ["E'", "E", "e", "I'", "I", "i", "M'", "M", "m"]
-CODES = "tEesIiwMm"
-SUMS = ["E_line", "I_line", "M_line", "OD", "ED", "NP"]
-TRIAL_COLUMNS = ["run_id", "subject", "item", "shown_at", "answered_at", "rt_ms", "position", "factor", "moves",
-                 "keys_ahead", "gcr_key", "gcr_match"]
-COLUMNS = (["run_id", "subject", "status", "started", "finished", "name", "birth_year", "education", "sex",
-            "date", "protocol"] + ["q%d" % k for k in range(1, 25)] + ["rt%d" % k for k in range(1, 25)]
-           + FACTORS + SUMS + ["accusation_pct", "gcr_pct", "independence", "items_sha256", "program_version"])
-failures = []
 
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
 
 
 def scores(protocol):
@@ -373,7 +362,4 @@ for (d in list(read_sav("group.sav"), read_dta("group.dta"))) {
 finally:
     shutil.rmtree(work)
 
-for failure in failures:
-    print("FAIL:", failure)
-print("%d passed, %d failed" % (0 if failures else 1, 1 if failures else 0))
-sys.exit(1 if failures else 0)
+finish()

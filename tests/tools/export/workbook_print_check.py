@@ -13,20 +13,11 @@ import sys
 import tempfile
 import time
 
+from export_checks import CODES, COLUMNS, FACTORS, check, finish
+
 BUILD = os.path.abspath(sys.argv[1])
 EXPORT = os.path.join(BUILD, "tools", "export", "veldoransk-export")
-FACTORS = ["E'", "E", "e", "I'", "I", "i", "M'", "M", "m"]
-CODES = "tEesIiwMm"
-COLUMNS = (["run_id", "subject", "status", "started", "finished", "name", "birth_year", "education", "sex",
-            "date", "protocol"] + ["q%d" % k for k in range(1, 25)] + ["rt%d" % k for k in range(1, 25)]
-           + FACTORS + ["E_line", "I_line", "M_line", "OD", "ED", "NP", "accusation_pct", "gcr_pct",
-                        "independence", "items_sha256", "program_version"])
-failures = []
 
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
 
 
 def results_row(run_id, subject, protocol):
@@ -91,7 +82,4 @@ try:
 finally:
     shutil.rmtree(work)
 
-for failure in failures:
-    print("FAIL:", failure)
-print("%d passed, %d failed" % (0 if failures else 1, 1 if failures else 0))
-sys.exit(1 if failures else 0)
+finish()
