@@ -1,6 +1,7 @@
 // The menu position fixes an answer's factor, so a subject must be able to
 // choose by meaning alone: nothing on the surface of the shipped answers (how
-// they end, which marks they hold, how they open, how long they are) may tell
+// they end, which marks they hold, how they open, how long they are, which
+// content words they use) may tell
 // their factor. Measured on the built answer.dat, against what the same
 // measures give when the factors are shuffled within each picture.
 #include <algorithm>
@@ -388,10 +389,11 @@ bool IsStopWord(const std::string& word) {
   static const std::set<std::string> kStopWords = [] {
     std::set<std::string> words;
     // UTF-8 here for the reader; compared in CP866 below.
-    for (const char* utf8 : {"это", "меня", "мной", "тебя", "тебе", "тобой", "вами", "нами", "него", "нему", "неё",
-                             "чтобы", "только", "если", "когда", "тоже", "тогда", "потом", "сейчас", "теперь",
-                             "здесь", "вот", "ещё", "уже", "так", "как", "что", "всё", "все", "ведь", "этот", "эта",
-                             "эту", "этой", "этого", "свой", "свою", "своё", "такой", "такое", "такая"}) {
+    for (const char* utf8 :
+         {"это",   "меня",   "мной", "тебя",  "тебе", "тобой", "вами",  "нами",   "него",   "нему",  "неё",
+          "чтобы", "только", "если", "когда", "тоже", "тогда", "потом", "сейчас", "теперь", "здесь", "вот",
+          "ещё",   "уже",    "так",  "как",   "что",  "всё",   "все",   "ведь",   "этот",   "эта",   "эту",
+          "этой",  "этого",  "свой", "свою",  "своё", "такой", "такое", "такая"}) {
       std::string cp866;
       const std::string text = utf8;
       for (std::size_t i = 0; i < text.size(); ++i) {
