@@ -1,9 +1,9 @@
 // The menu position fixes an answer's factor, so a subject must be able to
 // choose by meaning alone: nothing on the surface of the shipped answers (how
 // they end, which marks they hold, how they open, how long they are, which
-// content words they use) may tell
-// their factor. Measured on the built answer.dat, against what the same
-// measures give when the factors are shuffled within each picture.
+// content words they use) may tell their factor. Measured on the built
+// answer.dat, against what the same measures give when the factors are
+// shuffled within each picture.
 #include <algorithm>
 #include <array>
 #include <cmath>
