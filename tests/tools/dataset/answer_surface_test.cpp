@@ -347,6 +347,15 @@ TEST(AnswerSurface, NoFactorOwnsAMarkAnOpeningOrALength) {
   }
 }
 
+// How many pictures the other eight factors use a phrase or stem in, on
+// average, against the pictures of factor k.
+using PicturesPerFactor = std::array<std::set<int>, kFactors>;
+double OthersMeanPictures(const PicturesPerFactor& per_factor, int k) {
+  std::size_t total = 0;
+  for (const std::set<int>& pictures : per_factor) total += pictures.size();
+  return static_cast<double>(total - per_factor[k].size()) / (kFactors - 1);
+}
+
 // Each factor's answers read as new in every picture: no three-word phrase
 // recurs in two pictures of one factor, and no two-word phrase serves one
 // factor as a formula (in three or more of its pictures, three times as often
@@ -355,7 +364,7 @@ TEST(AnswerSurface, NoFactorRepeatsAPhraseAcrossPictures) {
   const std::vector<Answer> answers = ShippedAnswers();
   ASSERT_EQ(answers.size(), std::size_t{kPictures * kFactors});
   std::array<std::map<std::string, std::set<int>>, kFactors> trigrams;
-  std::map<std::string, std::array<std::set<int>, kFactors>> bigrams;
+  std::map<std::string, PicturesPerFactor> bigrams;
   for (const Answer& answer : answers) {
     const std::vector<std::string> words = Words(answer.text);
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
@@ -372,14 +381,12 @@ TEST(AnswerSurface, NoFactorRepeatsAPhraseAcrossPictures) {
     }
   }
   for (const auto& [phrase, per_factor] : bigrams) {
-    std::size_t total = 0;
-    for (const std::set<int>& pictures : per_factor) total += pictures.size();
     for (int k = 0; k < kFactors; ++k) {
       const std::size_t own = per_factor[k].size();
-      const double others_mean = static_cast<double>(total - own) / (kFactors - 1);
+      const double others_mean = OthersMeanPictures(per_factor, k);
       EXPECT_FALSE(own >= 3 && static_cast<double>(own) >= 3.0 * others_mean)
-          << "\"" << Readable(phrase) << "\" stands in " << own << " " << kFactorNames[k] << " answers and in "
-          << total - own << " of the other factors'";
+          << "\"" << Readable(phrase) << "\" stands in " << own << " " << kFactorNames[k]
+          << " answers and in on average " << others_mean << " of each other factor's";
     }
   }
 }
@@ -428,7 +435,7 @@ std::string Stem(const std::string& word) { return word.substr(0, 5); }
 TEST(AnswerSurface, NoFactorOwnsAContentWord) {
   const std::vector<Answer> answers = ShippedAnswers();
   ASSERT_EQ(answers.size(), std::size_t{kPictures * kFactors});
-  std::map<std::string, std::array<std::set<int>, kFactors>> pictures_of;
+  std::map<std::string, PicturesPerFactor> pictures_of;
   for (const Answer& answer : answers) {
     for (const std::string& word : Words(answer.text)) {
       if (!IsStopWord(word)) pictures_of[Stem(word)][answer.factor].insert(answer.picture);
@@ -436,15 +443,13 @@ TEST(AnswerSurface, NoFactorOwnsAContentWord) {
   }
   int findings = 0;
   for (const auto& [stem, per_factor] : pictures_of) {
-    std::size_t total = 0;
-    for (const std::set<int>& pictures : per_factor) total += pictures.size();
     for (int k = 0; k < kFactors; ++k) {
       const std::size_t own = per_factor[k].size();
-      const double others_mean = static_cast<double>(total - own) / (kFactors - 1);
+      const double others_mean = OthersMeanPictures(per_factor, k);
       const bool formula = own >= 4 && others_mean < static_cast<double>(own) / 3.0;
       findings += formula ? 1 : 0;
       EXPECT_FALSE(formula) << "the stem \"" << Readable(stem) << "\" stands in " << own << " " << kFactorNames[k]
-                            << " answers and in " << total - own << " of the other factors'";
+                            << " answers and in on average " << others_mean << " of each other factor's";
     }
   }
   std::cout << "Content-word stems owned by one factor: " << findings << "\n";
