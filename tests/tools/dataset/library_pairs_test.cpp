@@ -389,7 +389,30 @@ TEST(LibraryClaims, WordingNamesNoSubjectAndNoRule) {
       "испытуемый",  "испытуемого", "испытуемому", "испытуемым", "испытуемая", "испытуемой", "отвечающий",
       "отвечающего", "отвечающему", "отвечающим",  "склонен",    "склонна",    "готов",      "готова",
       "уверен",      "уверена",     "самому",      "самого",     "выбрал",     "выбрала",    "сам"};
-  static const char* const kPhrases[] = {"хотя бы с одной", "хотя бы одн", "из таких реакций"};
+  // Hedges and claims of feeling, motive, tone or manner the counts cannot show, the rules' own word for
+  // the norm, and the answers themselves, which the report does not print.
+  static const char* const kPhrases[] = {"хотя бы с одной",
+                                         "хотя бы одн",
+                                         "из таких реакций",
+                                         "обычного",
+                                         "обычно их",
+                                         "вероятно",
+                                         "по-видимому",
+                                         "в части ситуаций",
+                                         "В части ситуаций",
+                                         "раздражени",
+                                         "напорист",
+                                         "ровные отношения",
+                                         "нежелани",
+                                         "желани",
+                                         "задевают",
+                                         "ощущаются",
+                                         "настойчиво",
+                                         "надежда",
+                                         "требование",
+                                         "прямо не высказывается",
+                                         "сами ответы",
+                                         "защита собственного"};
   for (const auto& [number, text] : Paragraphs(ReadText("data/library/interpre.txt"))) {
     std::string word;
     for (std::size_t pos = 0; pos <= text.size(); ++pos) {
