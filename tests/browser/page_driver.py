@@ -94,7 +94,10 @@ class Browser:
         deadline = time.time() + timeout
         while True:
             self.ws.settimeout(max(0.1, deadline - time.time()))
-            reply = json.loads(self.ws.recv())
+            try:
+                reply = json.loads(self.ws.recv())
+            except websocket.WebSocketTimeoutException:
+                raise PageError(method + ": no answer in %d s" % timeout)
             if reply.get("id") == self.next_id:
                 if "error" in reply:
                     raise PageError("%s: %s" % (method, reply["error"]))
@@ -164,6 +167,11 @@ class Tab:
         self.wait_for("window.veldPage.waitingForKey && window.veldPage.keys.length === 0 || window.veldPage.finished",
                       limit_s, "the program to wait for a key")
 
+    # The end-of-subject dialog beeps (in the text screen) until a key comes.
+    def wait_end_dialog(self, limit_s=30):
+        self.wait_for("!window.veldPage.graphics && window.veldPage.speakerHz > 0 && window.veldPage.keys.length === 0",
+                      limit_s, "the end-of-subject dialog")
+
     def key(self, name, modifiers=0):
         if name in SPECIAL_KEYS:
             key, code, vk, text = SPECIAL_KEYS[name]
@@ -198,22 +206,25 @@ class Tab:
         script = """new Promise((resolve, reject) => {
           const open = indexedDB.open('/work');
           open.onerror = () => reject(String(open.error));
+          open.onblocked = () => reject('blocked');
           open.onsuccess = () => {
             const db = open.result;
             const out = {};
             const store = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA');
             const cursor = store.openCursor();
-            cursor.onsuccess = (e) => {
+            cursor.onerror = () => reject(String(cursor.error));
+            cursor.onsuccess = (e) => { try {
               const c = e.target.result;
               if (!c) { db.close(); resolve(out); return; }
               const v = c.value;
               if (v.contents) {
-                const b = v.contents; let s = '';
+                // Bytes the program wrote may be kept as signed bytes.
+                const b = new Uint8Array(v.contents.buffer, v.contents.byteOffset, v.contents.length); let s = '';
                 for (let i = 0; i < b.length; i += 8192) s += String.fromCharCode.apply(null, b.subarray(i, i + 8192));
                 out[c.key] = btoa(s);
               }
               c.continue();
-            };
+            } catch (error) { reject(String(error)); } };
           };
         })"""
         stored = self.evaluate(script, await_promise=True)
