@@ -106,7 +106,7 @@ NormStanding StandingOf(Factor factor, int count) {
   return NormStanding::kWithin;
 }
 
-const char* FactorLabel(Factor factor) { return kFactorLabels[factor]; }
+const char* FactorLabel(Factor factor) { return kFactorLabels[static_cast<std::size_t>(factor)]; }
 
 std::string FactorChartSvg(const FactorCounts& counts) {
   const int width = kAxisLeftPx + 9 * kFactorSlotPx + 4;
@@ -126,7 +126,7 @@ std::string FactorChartSvg(const FactorCounts& counts) {
     svg += Rect("class=\"band\"", band_left, YOf(norm.raised_above), band_width,
                 (norm.raised_above - norm.low_below) * kChartUnitsPerAnswer);
     const int count = counts[factor];
-    svg += Bar(StandingClass(StandingOf(factor, count)), kFactorLabels[factor], count, centre, kFactorBarPx,
+    svg += Bar(StandingClass(StandingOf(factor, count)), FactorLabel(factor), count, centre, kFactorBarPx,
                norm.raised_above);
     // Drawn over the bar, so that a raised bar still shows where its norm is.
     svg += NormMark("norm", band_left, band_left + band_width, norm.raised_above);
