@@ -154,6 +154,7 @@
     FS.chdir(kFolder);
     const go = () => {
       page.ready = true;
+      page.readyMs = performance.now();
       $('overlay-text').textContent = kText.begin;
       showFiles();
     };
@@ -167,6 +168,7 @@
     if (page.started || !page.ready) return;
     page.started = true;
     page.running = true;
+    page.beginMs = performance.now();
     $('overlay').hidden = true;
     startAudio();
     setTimeout(() => Module.callMain([]), 0);
