@@ -317,12 +317,29 @@
   }
 
   const kRampS = 0.002;  // no clicks on starts and stops
+  // A running audio context costs the CPU even when silent: after a silent
+  // spell it is suspended, and woken for the next sound.
+  const kSilentSpellMs = 1500;
+  function soundWanted(quietAfterMs) {
+    const audio = page.audio;
+    if (audio.suspendTimer) clearTimeout(audio.suspendTimer);
+    audio.suspendTimer = null;
+    if (audio.context.state === 'suspended') audio.context.resume();
+    if (quietAfterMs !== null) {
+      audio.suspendTimer = setTimeout(() => {
+        audio.suspendTimer = null;
+        audio.context.suspend();
+      }, quietAfterMs + kSilentSpellMs);
+    }
+  }
+
   Module.veldSpeaker = (hz, level) => {
     page.pendingHz = hz;
     page.pendingLevel = level;
     page.speakerHz = hz;
     const audio = page.audio;
     if (!audio) return;
+    soundWanted(hz > 0 ? null : 0);
     const now = audio.context.currentTime;
     if (hz > 0) audio.tone.frequency.setValueAtTime(Math.min(hz, 20000), now);
     audio.gain.gain.cancelScheduledValues(now);
@@ -334,6 +351,7 @@
     const audio = page.audio;
     if (!audio) return;
     const context = audio.context;
+    if (page.speakerHz === 0) soundWanted(durationMs);
     const now = context.currentTime;
     const beep = context.createOscillator();
     beep.type = 'square';
