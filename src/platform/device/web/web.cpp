@@ -17,7 +17,7 @@
 #include "platform/device/pacing.h"
 #include "platform/device/speaker_wave.h"
 #include "platform/device/web/web_keys.h"
-#include "platform/graphics.h"
+#include "platform/pc/graphics.h"
 
 namespace veld {
 

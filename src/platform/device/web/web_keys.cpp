@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/cp866.h"
-#include "platform/keyboard.h"
+#include "platform/pc/cp866.h"
+#include "platform/pc/keyboard.h"
 
 namespace veld::web_device {
 namespace {
