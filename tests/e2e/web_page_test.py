@@ -12,7 +12,8 @@ One fresh profile, the page opened from file://:
 - the operator's zip holds the folder's records and reports;
 - the tab's renderer killed in an answer menu of the next subject: a new tab
   finds the first subject's records whole and no row of the broken one;
-- Esc in an answer menu: the interrupted row kept; a reload keeps it all;
+- the tab closed in an answer menu: the interrupted row kept, as when the
+  window is closed; a reload keeps the folder;
 - a laboratory's file loaded through the panel: the findings of
   veldoransk-dataset check on the same files, and the file kept in the folder.
 
@@ -236,12 +237,7 @@ try:
     if "notes.txt" in tab.file_names():
         fail("a file that is no data file went into the folder")
 
-    # --- Esc in an answer menu: the interrupted row; a reload keeps it ----
-    # The shipped question file back, the same way.
-    tab.evaluate("window.veldPage.checkFiles([new File([Uint8Array.from(atob('%s'), c => c.charCodeAt(0))],"
-                 " 'question.dat')]).then(() => window.veldPage.loadFiles())"
-                 % base64.b64encode(open(os.path.join(dataset, "question.dat"), "rb").read()).decode(),
-                 await_promise=True)
+    # --- The tab closed in an answer menu: the interrupted row -----------
     typist = Typist(tab)
     start_program(tab, typist)
     typist.key("Enter")
@@ -250,18 +246,22 @@ try:
     typist.key("Down")
     typist.key("Enter")
     tab.wait_idle()
-    typist.key("Esc")
-    tab.wait_for("window.veldPage.finished", 20, "the end after Esc")
-    if tab.state("exitCode") != 1:
-        fail("Esc in an answer menu: exit code %s, not 1" % tab.state("exitCode"))
+    tab.close()
+    tab = browser.open_tab(url)
+    tab.wait_ready()
+    reopened = tab.stored_files()
+    table = rows(reopened.get("results.csv", b""))
+    if len(table) != 2 or ";interrupted;" not in table[1] or ";E;E;" not in table[1]:
+        fail("after the tab was closed results.csv is not the first row and an interrupted one: %s" % table)
+    if reopened.get("svod.doc") != stored.get("svod.doc"):
+        fail("svod.doc changed by the interrupted subject")
+    # --- A reload keeps the folder ----------------------------------------
     tab.call("Page.reload")
     tab.wait_ready()
-    reloaded = tab.stored_files()
-    table = rows(reloaded.get("results.csv", b""))
-    if len(table) != 2 or ";interrupted;" not in table[1]:
-        fail("after Esc and a reload results.csv is not the first row and an interrupted one: %s" % table)
-    if reloaded.get("svod.doc") != stored.get("svod.doc"):
-        fail("svod.doc changed by the interrupted subject or the reload")
+    if tab.stored_files() != reopened:
+        fail("a reload changed the folder")
+    if sorted(tab.file_names()) != sorted([n for n in reopened if "/" not in n] + ["reports"]):
+        fail("the page's folder after a reload is not the stored one: %s" % tab.file_names())
 finally:
     browser.close()
 

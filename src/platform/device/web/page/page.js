@@ -51,13 +51,21 @@
 
   // --- The working folder ---------------------------------------------------
 
+  // The storage takes a file when its time stamp (in whole milliseconds)
+  // differs from the stored one: a sync returns only once the clock has
+  // moved on, so that a change after it never bears the stamp just stored.
   function keepFolder() {
     if (!page.storageOk) return Promise.resolve(0);
+    const startMs = Date.now();
     return new Promise((resolve) => {
       FS.syncfs(false, (error) => {
         if (!error) page.keptMs = performance.now();
-        resolve(error ? 0 : 1);
-        showFiles();
+        const done = () => {
+          resolve(error ? 0 : 1);
+          showFiles();
+        };
+        const finish = () => (Date.now() > startMs ? done() : setTimeout(finish, 1));
+        finish();
       });
     });
   }
