@@ -19,7 +19,7 @@
     ended: 'Программа завершена (код выхода %). Нажмите «Начать заново», чтобы продолжить.',
     fatal: 'Ошибка',
     kept: 'Сохранено в хранилище браузера: ',
-    empty: 'В папке нет файлов.',
+    empty: 'Записей и отчётов в папке пока нет.',
     checkOk: 'Замечаний нет.',
     onlyData: 'Загружать можно только файлы теста: question.dat, answer.dat, pic1.img … pic24.img, interpre.doc, veldmus.dat. Не взяты: ',
     loaded: 'Файлы положены в папку: ',
@@ -516,6 +516,8 @@
     window.addEventListener('keydown', onKeyDown, true);
     window.addEventListener('pagehide', onPageHide);
     window.addEventListener('resize', layout);
+    // The panel opened or closed changes the screen's room too.
+    if (window.ResizeObserver) new ResizeObserver(layout).observe($('stage'));
     document.addEventListener('fullscreenchange', layout);
   }
 
