@@ -46,7 +46,8 @@ def main():
             time.sleep(0.05)
         print("key to frame in an answer menu: median %.1f ms, max %.1f ms (%d keys)"
               % (statistics.median(delays), max(delays), len(delays)))
-        time.sleep(1)
+        # The page suspends its sound after a silent spell of 1.5 s.
+        time.sleep(3)
         before = renderer_cpu_s(browser)
         time.sleep(IDLE_SECONDS)
         used = renderer_cpu_s(browser) - before
