@@ -15,7 +15,8 @@ One fresh profile, the page opened from file://:
 - the tab closed in an answer menu: the interrupted row kept, as when the
   window is closed; a reload keeps the folder;
 - a laboratory's file loaded through the panel: the findings of
-  veldoransk-dataset check on the same files, and the file kept in the folder.
+  veldoransk-dataset check on the same files, and the file kept in the folder;
+- a damaged melody loaded so: the program's fatal error shown, its exit code.
 
 usage: web_page_test.py NATIVE_BUILD_DIR SOURCE_DIR PAGE.html
 """
@@ -262,6 +263,17 @@ try:
         fail("a reload changed the folder")
     if sorted(tab.file_names()) != sorted([n for n in reopened if "/" not in n] + ["reports"]):
         fail("the page's folder after a reload is not the stored one: %s" % tab.file_names())
+    # --- A fatal error: its message shown, its exit code ------------------
+    tab.evaluate("window.veldPage.checkFiles([new File(['440 1 x 2\\r\\n'], 'veldmus.dat')])"
+                 ".then(() => window.veldPage.loadFiles())", await_promise=True)
+    tab.call("Page.reload")
+    tab.wait_ready()
+    tab.key("Space")
+    tab.wait_for("window.veldPage.finished", 20, "the end on the damaged melody")
+    if tab.state("exitCode") != 106 or "106" not in tab.state("fatal"):
+        fail("a damaged melody: exit code %s, message %r" % (tab.state("exitCode"), tab.state("fatal")))
+    if "106" not in tab.evaluate("document.getElementById('note').textContent"):
+        fail("the fatal error's message is not shown on the page")
 finally:
     browser.close()
 

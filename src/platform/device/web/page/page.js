@@ -385,7 +385,10 @@
     page.running = false;
     page.finished = true;
     page.exitCode = exitCode;
-    note(kText.ended.replace('%', exitCode));
+    // A fatal error's message stays in view above the end.
+    const ended = kText.ended.replace('%', exitCode);
+    if (page.fatal) note(kText.fatal + ': ' + page.fatal + '\n' + ended, true);
+    else note(ended);
     $('restart').hidden = false;
     showFiles();
   };
