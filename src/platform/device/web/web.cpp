@@ -6,12 +6,12 @@
 // program that waits uses no CPU; the waiting calls are the shared pacing
 // (pacing.h). The page itself (page.js) holds the canvas, the sound and
 // the queue of key events; this file asks it through the Module object.
-#include <chrono>
 #include <cstdint>
 #include <emscripten.h>
 #include <string>
 #include <vector>
 
+#include "platform/device/clock_seed.h"
 #include "platform/device/device.h"
 #include "platform/device/host.h"
 #include "platform/device/pacing.h"
@@ -139,13 +139,7 @@ void Delay(int ms) { Pacing().Delay(ms); }
 
 std::uint64_t NowMs() { return NowUs() / 1000u; }
 
-std::uint32_t TimeOfDaySeed() {
-  const auto us =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count();
-  const auto mixed = static_cast<std::uint64_t>(us) * 0x9E3779B97F4A7C15ull;
-  return static_cast<std::uint32_t>(mixed >> 32);
-}
+std::uint32_t TimeOfDaySeed() { return SeedFromSystemClock(); }
 
 void SetSpeaker(int hz) {
   State().speaker_hz = hz;
