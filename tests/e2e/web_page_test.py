@@ -3,6 +3,7 @@ headless run of the same keys.
 
 One fresh profile, the page opened from file://:
 - the shipped data set staged into the folder kept in the browser's storage;
+  a second tab of the page refused;
 - a whole subject (the questionnaire with a Cyrillic name, 24 items with the
   arrow keys, the report renamed to a Cyrillic name): svod.doc and the
   renamed report byte for byte as veldoransk-replay writes them for the same
@@ -146,6 +147,16 @@ try:
     for name in os.listdir(dataset):
         if stored.get(name) != open(os.path.join(dataset, name), "rb").read():
             fail(name + " was not staged into the storage as shipped")
+
+    # A second tab of the page is refused while this one works.
+    second = browser.open_tab(url)
+    try:
+        second.wait_for("!!(window.veldPage && window.veldPage.busy)", 20, "the second tab to be refused")
+    except page_driver.PageError:
+        fail("a second tab of the page was not refused")
+    if second.evaluate("window.veldPage.ready"):
+        fail("the second tab opened the folder")
+    second.close()
 
     typist.key("Enter")
     typist.questionnaire()
