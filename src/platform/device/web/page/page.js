@@ -416,11 +416,11 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
 
-  // The folder's records and reports (the data files are the shipped ones
-  // or the laboratory's own, which it has).
+  // The folder's records and reports: not the data files (the shipped ones
+  // or the laboratory's own, which it has) nor anything else shipped.
   function recordFiles() {
     if (!exists(kFolder)) return [];
-    return folderFiles(kFolder).filter((name) => !kDataFile.test(name));
+    return folderFiles(kFolder).filter((name) => !kDataFile.test(name) && !exists(kShipped + '/' + name));
   }
 
   function zipFolder() {
