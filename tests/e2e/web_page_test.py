@@ -197,8 +197,10 @@ try:
             for name in names:
                 if archive.read(name) != stored.get(name):
                     fail("the zip's " + name + " is not the folder's")
-        want = sorted(n for n in stored if n in ("svod.doc", "results.csv", "отчёт1.doc") or n.startswith("reports/"))
-        if names != want:
+        # Every file of the folder but the shipped ones: the records
+        # (svod.doc, results.csv, trials.csv), the report and the HTML reports.
+        want = sorted(n for n in stored if n not in os.listdir(dataset))
+        if names != want or not {"svod.doc", "results.csv", "отчёт1.doc"} <= set(names):
             fail("the zip holds %s, not %s" % (names, want))
 
     # --- The next subject: the renderer killed in an answer menu ----------
