@@ -3,7 +3,8 @@ headless run of the same keys.
 
 One fresh profile, the page opened from file://:
 - the shipped data set staged into the folder kept in the browser's storage;
-  a second tab of the page refused;
+  a second tab of the page refused; keys reach the program with the
+  operator's panel open and one of its buttons focused;
 - a whole subject (the questionnaire with a Cyrillic name, 24 items with the
   arrow keys, the report renamed to a Cyrillic name): svod.doc and the
   renamed report byte for byte as veldoransk-replay writes them for the same
@@ -158,6 +159,11 @@ try:
         fail("the second tab opened the folder")
     second.close()
 
+    # The operator's panel open and its button focused (as after a click):
+    # the subject's keys still go to the program.
+    tab.evaluate("document.getElementById('panel').open = true; document.getElementById('fullscreen').focus()")
+    if tab.evaluate("document.activeElement.id") != "fullscreen":
+        fail("the panel's button could not be focused")
     typist.key("Enter")
     typist.questionnaire()
     tab.wait_idle()

@@ -273,7 +273,9 @@
   Module.veldNextKey = () => page.keys.shift() || null;
 
   function onKeyDown(event) {
-    if (event.target && event.target.closest && event.target.closest('#panel')) return;
+    // Only the panel's file field keeps its keys: after a click on one of its
+    // buttons the subject's keys still go to the program, never to the button.
+    if (event.target && event.target.tagName === 'INPUT') return;
     if (page.busy) return;
     if (!page.started) {
       event.preventDefault();
