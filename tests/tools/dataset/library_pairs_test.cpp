@@ -415,6 +415,36 @@ TEST(LibraryClaims, WordingNamesNoSubjectAndNoRule) {
   }
 }
 
+// A count shows how many answers of its own code were chosen, never what the
+// other answers say: an i answer may apologise, an m answer may play the
+// trouble down, an e answer may state one's own plan. So no paragraph speaks
+// of all the answers at once to say something is absent or rare in them.
+const char* AcrossAllAnswers(const std::string& text) {
+  static const char* const kPhrases[] = {"среди 24 ответов",  "ни в одной из 24",       "ни в одном из 24",
+                                         "ни в одном ответе", "не предлагаются вовсе",  "в ответах предлагаются",
+                                         "в ответах чаще",    "в ответах заметно чаще", "в ответах говорится",
+                                         "в ответах нет",     "в ответах редко"};
+  for (const char* phrase : kPhrases) {
+    if (text.find(phrase) != std::string::npos) return phrase;
+  }
+  return nullptr;
+}
+
+TEST(LibraryClaims, NoParagraphSpeaksForAllTheAnswers) {
+  for (const auto& [number, text] : Paragraphs(ReadText("data/library/interpre.txt"))) {
+    const char* phrase = AcrossAllAnswers(text);
+    EXPECT_EQ(phrase, nullptr) << "paragraph " << number << ": \"" << phrase << "\"";
+  }
+  // The earlier wordings of paragraphs 21, 35, 27 and 28, which the phrases must catch.
+  for (const char* earlier : {"среди 24 ответов нет ни извинения, ни упрёка себе",
+                              "ни в одной из 24 ситуаций неприятность не названа мелочью",
+                              "Собственные шаги к выходу из затруднения в ответах предлагаются редко или не "
+                              "предлагаются вовсе",
+                              "в ответах чаще говорится о самой неприятности"}) {
+    EXPECT_NE(AcrossAllAnswers(earlier), nullptr) << earlier;
+  }
+}
+
 TEST(LibraryClaims, ConditionsAreTheRulesAndClaimsHoldWheneverAParagraphIsPrinted) {
   const Findings& findings = TheSample();
   EXPECT_TRUE(findings.Faults().empty()) << findings.Faults();
