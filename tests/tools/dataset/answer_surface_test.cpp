@@ -461,7 +461,25 @@ std::string Stem(const std::string& word) { return word.substr(0, 5); }
 
 // A stem that one factor uses in four or more pictures while the other
 // factors use it less than a third as often is a formula a subject learns to
-// sort by ("даже" for I', "пусть" for e, "понят-" for M).
+// sort by. Reports each such stem and returns how many there are.
+int ExpectNoFormula(const std::map<std::string, PicturesPerFactor>& pictures_of, const char* kind) {
+  int findings = 0;
+  for (const auto& [stem, per_factor] : pictures_of) {
+    for (int k = 0; k < kFactors; ++k) {
+      const std::size_t own = per_factor[k].size();
+      const double others_mean = OthersMeanPictures(per_factor, k);
+      const bool formula = own >= 4 && others_mean < static_cast<double>(own) / 3.0;
+      findings += formula ? 1 : 0;
+      EXPECT_FALSE(formula) << "the " << kind << " \"" << Readable(stem) << "\" stands in " << own << " "
+                            << kFactorNames[k] << " answers and in on average " << others_mean
+                            << " of each other factor's";
+    }
+  }
+  return findings;
+}
+
+// No content word serves one factor as its formula ("даже" for I', "пусть"
+// for e, "понят-" for M).
 TEST(AnswerSurface, NoFactorOwnsAContentWord) {
   const std::vector<Answer> answers = ShippedAnswers();
   ASSERT_EQ(answers.size(), std::size_t{kPictures * kFactors});
@@ -471,18 +489,7 @@ TEST(AnswerSurface, NoFactorOwnsAContentWord) {
       if (!IsStopWord(word)) pictures_of[Stem(word)][answer.factor].insert(answer.picture);
     }
   }
-  int findings = 0;
-  for (const auto& [stem, per_factor] : pictures_of) {
-    for (int k = 0; k < kFactors; ++k) {
-      const std::size_t own = per_factor[k].size();
-      const double others_mean = OthersMeanPictures(per_factor, k);
-      const bool formula = own >= 4 && others_mean < static_cast<double>(own) / 3.0;
-      findings += formula ? 1 : 0;
-      EXPECT_FALSE(formula) << "the stem \"" << Readable(stem) << "\" stands in " << own << " " << kFactorNames[k]
-                            << " answers and in on average " << others_mean << " of each other factor's";
-    }
-  }
-  std::cout << "Content-word stems owned by one factor: " << findings << "\n";
+  std::cout << "Content-word stems owned by one factor: " << ExpectNoFormula(pictures_of, "stem") << "\n";
 }
 
 // The short words a reader hears as a formula just as well: "тут" in every
@@ -500,18 +507,7 @@ TEST(AnswerSurface, NoFactorOwnsAFunctionWord) {
       if (function_word && word.size() >= 2) pictures_of[word.substr(0, 3)][answer.factor].insert(answer.picture);
     }
   }
-  int findings = 0;
-  for (const auto& [stem, per_factor] : pictures_of) {
-    for (int k = 0; k < kFactors; ++k) {
-      const std::size_t own = per_factor[k].size();
-      const double others_mean = OthersMeanPictures(per_factor, k);
-      const bool formula = own >= 4 && others_mean < static_cast<double>(own) / 3.0;
-      findings += formula ? 1 : 0;
-      EXPECT_FALSE(formula) << "the short word \"" << Readable(stem) << "\" stands in " << own << " " << kFactorNames[k]
-                            << " answers and in on average " << others_mean << " of each other factor's";
-    }
-  }
-  std::cout << "Short function words owned by one factor: " << findings << "\n";
+  std::cout << "Short function words owned by one factor: " << ExpectNoFormula(pictures_of, "short word") << "\n";
 }
 
 // Within a picture no answer is much shorter than the others, and every
