@@ -1,7 +1,5 @@
 #include "export_run.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +12,7 @@
 #include "results_reader.h"
 #include "summary_reader.h"
 #include "tables_writer.h"
+#include "utf8_path.h"
 
 namespace veld {
 
@@ -52,7 +51,7 @@ std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = 146959810393466
 // Which kind of file this is, by its first bytes: results.csv begins with
 // its header (after the byte-order mark), svod.doc with a name line.
 InputKind KindOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
   if (!in) throw ExportError{path + ": файл не читается"};
   std::string head(64, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
@@ -76,7 +75,7 @@ class Export {
     if (!options_.csv_directory.empty()) writers_.push_back(OpenCsvTables(options_.csv_directory, options_.force));
     if (options_.no_names) {
       key_.emplace(options_.key_path, options_.force);
-      key_out_.open(key_->temporary_path(), std::ios::binary);
+      key_out_.open(PathFromUtf8(key_->temporary_path()), std::ios::binary);
       // In results.csv's form: it opens in the laboratory's spreadsheet.
       key_out_ << kUtf8Bom << CsvRecord({"code", "name", "run_id", "subject", "source_file", "source_record"});
     }
@@ -101,15 +100,20 @@ class Export {
  private:
   std::vector<Input> Classify() {
     std::vector<Input> inputs;
-    std::unordered_set<std::string> seen_files, seen_contents;
+    std::unordered_set<std::string> seen_contents;
+    std::vector<fs::path> seen_files;
     for (const std::string& path : options_.inputs) {
-      struct stat info {};
-      if (::stat(path.c_str(), &info) != 0) throw ExportError{path + ": файла нет"};
-      if (!S_ISREG(info.st_mode)) throw ExportError{path + ": это не файл"};
+      const fs::path file = PathFromUtf8(path);
+      std::error_code error;
+      const fs::file_status status = fs::status(file, error);
+      if (!fs::exists(status)) throw ExportError{path + ": файла нет"};
+      if (!fs::is_regular_file(status)) throw ExportError{path + ": это не файл"};
       const InputKind kind = KindOf(path);
       // The same file twice, or (for svod.doc, whose records carry no
       // identity) a copy of one: read once.
-      bool again = !seen_files.insert(std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino)).second;
+      bool again = false;
+      for (const fs::path& seen : seen_files) again = again || fs::equivalent(seen, file, error);
+      seen_files.push_back(file);
       if (!again && kind == InputKind::Summary) again = !seen_contents.insert(ContentHash(path)).second;
       if (again) {
         err_ << path << ": тот же файл уже прочитан, пропущен\n";
@@ -123,7 +127,7 @@ class Export {
   }
 
   static std::string ContentHash(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     std::uint64_t hash = 14695981039346656037ull;
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) hash = Fnv1a({buffer, static_cast<std::size_t>(in.gcount())}, hash);
@@ -132,8 +136,8 @@ class Export {
 
   static std::string Directory(const std::string& path) {
     std::error_code error;
-    const fs::path absolute = fs::weakly_canonical(fs::absolute(path), error);
-    return (error ? fs::path(path) : absolute).parent_path().string();
+    const fs::path absolute = fs::weakly_canonical(fs::absolute(PathFromUtf8(path)), error);
+    return Utf8FromPath((error ? PathFromUtf8(path) : absolute).parent_path());
   }
 
   static std::string ScoresKey(const std::string& directory, const GroupRow& row) {
@@ -149,7 +153,7 @@ class Export {
   }
 
   void ReadResults(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     ResultsFileReader reader(in, path);
     std::string error;
     if (!reader.ReadHeader(error)) throw ExportError{path + ":1: " + error};
@@ -179,7 +183,7 @@ class Export {
   }
 
   void ReadSummary(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     SummaryFileReader reader(in, path);
     const std::string directory = Directory(path);
     GroupRow row;

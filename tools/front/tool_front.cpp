@@ -1,0 +1,16 @@
+#include <cstdlib>
+#include <fstream>
+
+#include "tool_front.h"
+#include "utf8_path.h"
+
+namespace veld::front {
+
+void LogMessage(const std::string& title, const std::string& text) {
+  const char* log = std::getenv("VELD_MESSAGE_LOG");
+  if (!log || !*log) return;
+  std::ofstream out(PathFromUtf8(log), std::ios::binary | std::ios::app);
+  out << "[" << title << "]\n" << text << (text.empty() || text.back() != '\n' ? "\n" : "");
+}
+
+}  // namespace veld::front
