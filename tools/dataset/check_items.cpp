@@ -21,13 +21,13 @@ std::string Picture(int n) { return "картинка " + std::to_string(n); }
 void CheckLength(const DataText& text, const DataLine& line, std::size_t max_chars, const std::string& what,
                  const std::string& consequence, Findings& findings) {
   if (line.length > kTextLineCapacity) {
-    findings.push_back({text.name, line.line, Effect::Subject,
-                        what + ": " + std::to_string(line.length) +
-                            " знаков; программа читает не больше 255, остальное пропадает"});
+    findings.push_back(
+        {text.name, line.line, Effect::Subject,
+         what + ": " + std::to_string(line.length) + " знаков; программа читает не больше 255, остальное пропадает"});
   } else if (line.length > max_chars) {
     findings.push_back({text.name, line.line, Effect::Subject,
-                        what + ": " + std::to_string(line.length) + " знаков, помещается " +
-                            std::to_string(max_chars) + "; " + consequence});
+                        what + ": " + std::to_string(line.length) + " знаков, помещается " + std::to_string(max_chars) +
+                            "; " + consequence});
   }
 }
 
@@ -76,12 +76,12 @@ void CheckQuestions(Findings& findings) {
         if (first_without > kItemPictureCount) {
           findings.push_back({text.name, 0, Effect::Form, "после текста картинки 24 нет строки «!»"});
         } else {
-          findings.push_back({text.name, 0, Effect::Subject,
-                              "файл кончился, не дойдя до строки «!» картинки " + std::to_string(picture) + ": " +
-                                  (first_without == kItemPictureCount
-                                       ? std::string("у картинки 24")
-                                       : "у картинок с " + std::to_string(first_without) + " по 24") +
-                                  " не будет текста ситуации"});
+          findings.push_back(
+              {text.name, 0, Effect::Subject,
+               "файл кончился, не дойдя до строки «!» картинки " + std::to_string(picture) + ": " +
+                   (first_without == kItemPictureCount ? std::string("у картинки 24")
+                                                       : "у картинок с " + std::to_string(first_without) + " по 24") +
+                   " не будет текста ситуации"});
         }
         return;
       }
@@ -119,12 +119,11 @@ void CheckAnswers(Findings& findings) {
     const int position = index % kAnswersPerPicture;
     const DataLine line = ReadDataLine(text);
     if (line.at_end) {
-      findings.push_back(
-          {text.name, 0, Effect::Subject,
-           "в файле " + std::to_string(index) + " строк ответов из 216 (по 9 на картинку): " +
-               ShortPictures(picture, position) +
-               ". Если ответа недостаёт в середине, все следующие сдвинуты: "
-               "позиция ответа в меню задаёт его фактор, и результаты будут неверны"});
+      findings.push_back({text.name, 0, Effect::Subject,
+                          "в файле " + std::to_string(index) +
+                              " строк ответов из 216 (по 9 на картинку): " + ShortPictures(picture, position) +
+                              ". Если ответа недостаёт в середине, все следующие сдвинуты: "
+                              "позиция ответа в меню задаёт его фактор, и результаты будут неверны"});
       return;
     }
     const std::string what = Picture(picture) + ", ответ " + std::to_string(position + 1) + " (" +

@@ -9,8 +9,8 @@
 namespace veld {
 
 struct CheckMessage {
-  std::string text;          // for the box: the findings, or where the report is
-  std::string report_path;   // the text report written, when there are many
+  std::string text;         // for the box: the findings, or where the report is
+  std::string report_path;  // the text report written, when there are many
   bool findings = false;
 };
 

@@ -28,16 +28,16 @@ struct Input {
 };
 
 struct Tally {
-  long rows = 0;           // rows and records read
-  long subjects = 0;       // written to the tables
+  long rows = 0;      // rows and records read
+  long subjects = 0;  // written to the tables
   long complete = 0;
   long interrupted = 0;
-  long duplicates = 0;     // the same run_id and subject again
+  long duplicates = 0;  // the same run_id and subject again
   long duplicates_differing = 0;
-  long in_results = 0;     // svod.doc records of subjects also in a results.csv beside it
+  long in_results = 0;  // svod.doc records of subjects also in a results.csv beside it
   long malformed = 0;
   long flagged = 0;
-  long same_files = 0;     // a file given twice
+  long same_files = 0;  // a file given twice
 };
 
 std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = 14695981039346656037ull) {
@@ -130,7 +130,8 @@ class Export {
     std::ifstream in(PathFromUtf8(path), std::ios::binary);
     std::uint64_t hash = 14695981039346656037ull;
     char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) hash = Fnv1a({buffer, static_cast<std::size_t>(in.gcount())}, hash);
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+      hash = Fnv1a({buffer, static_cast<std::size_t>(in.gcount())}, hash);
     return std::to_string(hash);
   }
 
@@ -257,8 +258,8 @@ int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err
   }
   const Tally& t = run.tally();
   out << "Файлов прочитано: " << run.files() << "; строк и записей: " << t.rows << ".\n";
-  out << "Испытуемых в таблицах: " << t.subjects << " (полных: " << t.complete << ", прерванных, не вошедших в профиль: "
-      << t.interrupted << ").\n";
+  out << "Испытуемых в таблицах: " << t.subjects << " (полных: " << t.complete
+      << ", прерванных, не вошедших в профиль: " << t.interrupted << ").\n";
   out << "Повторов пропущено: " << t.duplicates;
   if (t.duplicates_differing > 0) out << " (из них с другими данными: " << t.duplicates_differing << ")";
   out << "; записей svod.doc, что есть и в results.csv рядом: " << t.in_results

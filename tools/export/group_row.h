@@ -32,8 +32,8 @@ inline constexpr std::array<const char*, 6> kSumNames = {"E_line", "I_line", "M_
 struct GroupRow {
   enum class Source { Results, Summary } source = Source::Results;
   std::string source_file;
-  int source_line = 0;    // the line the row or record begins on
-  int source_record = 0;  // its number among the file's rows or records
+  int source_line = 0;              // the line the row or record begins on
+  int source_record = 0;            // its number among the file's rows or records
   std::vector<std::string> fields;  // ResultsColumns() order, UTF-8
   std::vector<std::string> notes;   // what is wrong with it, though it is kept
 

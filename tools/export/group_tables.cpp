@@ -36,8 +36,7 @@ Cell TypedCell(ColumnKind kind, const std::string& text) {
       if (ParseLocalTime(text, cell.time)) return cell;
       break;
     }
-    case ColumnKind::Text:
-      break;
+    case ColumnKind::Text: break;
   }
   return TextCell(text);
 }

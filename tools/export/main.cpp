@@ -92,7 +92,8 @@ int FromCommandLine(const std::vector<std::string>& args) {
       options.inputs.push_back(arg);
     }
   }
-  if (options.workbook_path.empty() && options.csv_directory.empty()) return Usage("нужен -o КНИГА.xlsx или --csv КАТАЛОГ");
+  if (options.workbook_path.empty() && options.csv_directory.empty())
+    return Usage("нужен -o КНИГА.xlsx или --csv КАТАЛОГ");
   if (options.inputs.empty()) return Usage("не указано ни одного файла");
   if (options.no_names && options.key_path.empty()) {
     return Usage("с --no-names нужен --key ФАЙЛ: без ключа коды не связать с испытуемыми");

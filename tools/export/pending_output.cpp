@@ -35,7 +35,8 @@ PendingOutput::~PendingOutput() {
 }
 
 void PendingOutput::Commit() {
-  const int result = replace_ ? files_os::RenameReplacing(temporary_, path_) : files_os::RenameNoReplace(temporary_, path_);
+  const int result =
+      replace_ ? files_os::RenameReplacing(temporary_, path_) : files_os::RenameNoReplace(temporary_, path_);
   if (result != kIoOk) {
     throw ExportError{"не удалось записать " + path_ +
                       (result == kIoAccessDenied ? ": такой файл уже есть или запись запрещена"

@@ -1,7 +1,8 @@
+#include "tool_front.h"
+
 #include <cstdlib>
 #include <fstream>
 
-#include "tool_front.h"
 #include "utf8_path.h"
 
 namespace veld::front {

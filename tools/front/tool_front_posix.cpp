@@ -1,9 +1,8 @@
 // On Linux the tools always have their terminal: arguments and output are
 // UTF-8 already, and a message is printed.
-#include <unistd.h>
-
 #include <filesystem>
 #include <iostream>
+#include <unistd.h>
 
 #include "tool_front.h"
 #include "utf8_path.h"

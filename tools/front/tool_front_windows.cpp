@@ -2,11 +2,14 @@
 // waits for them and takes their output; started from Explorer they find
 // themselves alone on a console made for them, let it go, and speak in
 // message boxes instead.
-#include <shellapi.h>
-#include <windows.h>
-
+#include <algorithm>
 #include <iostream>
 #include <streambuf>
+// shellapi.h needs windows.h first.
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 #include "platform/windows/utf16.h"
 #include "tool_front.h"

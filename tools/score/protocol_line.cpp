@@ -59,8 +59,18 @@ std::optional<TextLine> QuestionnaireText(std::string_view utf8, const char* wha
 ResponseCode CodeOfFactor(std::string_view name) {
   // The letter: Latin or Cyrillic, case as in the factor.
   static constexpr std::array<std::pair<std::string_view, char>, 12> kLetters = {{
-      {"E", 'E'}, {"e", 'e'}, {"I", 'I'}, {"i", 'i'}, {"M", 'M'}, {"m", 'm'},
-      {"Е", 'E'}, {"е", 'e'}, {"И", 'I'}, {"и", 'i'}, {"М", 'M'}, {"м", 'm'},
+      {"E", 'E'},
+      {"e", 'e'},
+      {"I", 'I'},
+      {"i", 'i'},
+      {"M", 'M'},
+      {"m", 'm'},
+      {"Е", 'E'},
+      {"е", 'e'},
+      {"И", 'I'},
+      {"и", 'i'},
+      {"М", 'M'},
+      {"м", 'm'},
   }};
   for (const auto& [spelling, letter] : kLetters) {
     if (name.substr(0, spelling.size()) != spelling) continue;
@@ -124,7 +134,8 @@ std::optional<PaperProtocol> ParseProtocolLine(std::string_view line, std::strin
   } else if (fields.size() == kQuestionnaireFields + static_cast<std::size_t>(kPictureCount)) {
     for (std::size_t i = kQuestionnaireFields; i < fields.size(); ++i) answers += std::string(fields[i]) + " ";
   } else {
-    error = std::to_string(fields.size()) + " полей, нужно 6 (фамилия, год рождения, образование, пол, дата, "
+    error = std::to_string(fields.size()) +
+            " полей, нужно 6 (фамилия, год рождения, образование, пол, дата, "
             "ответы) или 29 (по полю на ответ)";
     return std::nullopt;
   }

@@ -28,7 +28,7 @@ namespace veld {
 namespace {
 
 struct Protocol {
-  std::string where;       // "file:line" for messages
+  std::string where;  // "file:line" for messages
   int line = 0;
   PaperProtocol paper;
   const GroupRow* stored = nullptr;  // the results.csv row re-scored
@@ -208,7 +208,8 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
       return 2;
     }
     std::error_code same;
-    if (!options.rescore.empty() && std::filesystem::equivalent(PathFromUtf8(options.rescore), PathFromUtf8(options.results), same)) {
+    if (!options.rescore.empty() &&
+        std::filesystem::equivalent(PathFromUtf8(options.rescore), PathFromUtf8(options.results), same)) {
       err << "veldoransk-score: пересчёт " << options.rescore
           << " дописал бы строки в ту же таблицу: укажите другую --results ФАЙЛ; ничего не записано\n";
       return 2;
