@@ -74,7 +74,8 @@ int FromExplorer(const std::vector<std::string>& dropped) {
   std::error_code error;
   const bool folder_dropped = !dropped.empty() && std::filesystem::is_directory(PathFromUtf8(dropped[0]), error);
   const CheckMessage message = DesktopCheck(folder_dropped ? dropped[0] : front::ProgramFolder(), clk_wall_time());
-  if (!message.report_path.empty()) front::OpenTextFile(message.report_path);
+  // Many findings are read in Notepad, which stays open; a few in a box.
+  if (!message.report_path.empty() && front::OpenTextFile(message.report_path)) return 1;
   front::ShowMessage("veldoransk-dataset", message.text,
                      message.findings ? front::MessageKind::Warning : front::MessageKind::Information);
   return message.findings ? 1 : 0;

@@ -33,8 +33,10 @@ enum class MessageKind { Information, Warning, Error };
 // (for tests, which cannot read a window).
 void ShowMessage(const std::string& title, const std::string& text, MessageKind kind);
 
-// Opens a text file for reading (Notepad on Windows); logged like a message.
-void OpenTextFile(const std::string& path);
+// Opens a text file for reading (Notepad on Windows) in a window of its own
+// that stays after the tool ends; logged like a message. False when no such
+// window could be opened.
+bool OpenTextFile(const std::string& path);
 
 // Appends a message to the log VELD_MESSAGE_LOG names, if any.
 void LogMessage(const std::string& title, const std::string& text);

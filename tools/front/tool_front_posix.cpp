@@ -28,9 +28,10 @@ void ShowMessage(const std::string& title, const std::string& text, MessageKind 
   (kind == MessageKind::Information ? std::cout : std::cerr) << text << (text.ends_with('\n') ? "" : "\n");
 }
 
-void OpenTextFile(const std::string& path) {
+bool OpenTextFile(const std::string& path) {
   LogMessage("open", path);
   std::cout << path << "\n";
+  return true;
 }
 
 }  // namespace veld::front

@@ -135,10 +135,12 @@ void ShowMessage(const std::string& title, const std::string& text, MessageKind 
   MessageBoxW(nullptr, Wide(text).c_str(), Wide(title).c_str(), MB_OK | icon | MB_SETFOREGROUND);
 }
 
-void OpenTextFile(const std::string& path) {
+bool OpenTextFile(const std::string& path) {
   LogMessage("open", path);
   const std::wstring quoted = L"\"" + Wide(path) + L"\"";
-  ShellExecuteW(nullptr, L"open", L"notepad.exe", quoted.c_str(), nullptr, SW_SHOWNORMAL);
+  // ShellExecute's result above 32 is success.
+  return reinterpret_cast<INT_PTR>(
+             ShellExecuteW(nullptr, L"open", L"notepad.exe", quoted.c_str(), nullptr, SW_SHOWNORMAL)) > 32;
 }
 
 }  // namespace veld::front

@@ -25,7 +25,7 @@ ScoreMessage DesktopScore(const std::string& protocols, const std::string& libra
   std::error_code error;
   const fs::path absolute = fs::absolute(file, error);
   const std::string folder =
-      FreeName(Utf8FromPath(absolute.parent_path()), Utf8FromPath(file.stem()) + " — подсчёт " + NameStamp(now), "");
+      FreeName(Utf8FromPath(absolute.parent_path()), Utf8FromPath(file.stem()) + ", подсчёт " + NameStamp(now), "");
   fs::create_directory(PathFromUtf8(folder), error);
   if (error) return {"Папка " + folder + " не создаётся.", true};
 
