@@ -213,6 +213,35 @@ grep -qF "$name_cp866" "$win/svod.doc" 2>/dev/null || fail "svod.doc lacks the C
 # each response time from the item's first present to its Enter's arrival.
 check_results "$win/results.csv" "$ref/results.csv" "$trace" "${enters[@]}" || true
 
+# --- The laboratory tools of the zip on the files the program wrote here:
+# the workbook cell by cell and the data set's findings as the native tools
+# give them for the same files ---
+tools_out=$XVFB_WORK/tools
+mkdir -p "$tools_out/wine" "$tools_out/native"
+run_tool_pair() {
+  local name=$1 tool=$2
+  shift 2
+  local wine_code=0 native_code=0
+  # What a side writes in the folder goes beside its output before the other runs.
+  (cd "$win" && wine "$program_dir/veldoransk-$tool.exe" "$@" >"$tools_out/wine/$name.txt" 2>&1 </dev/null) || wine_code=$?
+  if [ -f "$win/книга.xlsx" ]; then mv "$win/книга.xlsx" "$tools_out/wine/"; fi
+  (cd "$win" && "$build/tools/$tool/veldoransk-$tool" "$@" >"$tools_out/native/$name.txt" 2>&1) || native_code=$?
+  if [ -f "$win/книга.xlsx" ]; then mv "$win/книга.xlsx" "$tools_out/native/"; fi
+  [ "$wine_code" = "$native_code" ] || fail "$name: exit $wine_code under wine, $native_code native"
+  cmp -s "$tools_out/wine/$name.txt" "$tools_out/native/$name.txt" ||
+    fail "$name: the output differs: $(diff "$tools_out/wine/$name.txt" "$tools_out/native/$name.txt" | head -5)"
+}
+run_tool_pair export export -o книга.xlsx results.csv svod.doc
+if [ ! -f "$tools_out/wine/книга.xlsx" ]; then
+  fail "the export under wine wrote no workbook"
+else
+  differing=$(/usr/bin/python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import workbook_cells
+print(workbook_cells.differences(sys.argv[2], sys.argv[3]) or "")' "$source_dir/tests/wine" \
+    "$tools_out/wine/книга.xlsx" "$tools_out/native/книга.xlsx")
+  [ -z "$differing" ] || fail "the workbook of the program's files differs from the native one: $differing"
+fi
+run_tool_pair check dataset check .
+
 # The title: from its first frame to the instructions the delays add up to
 # 3 x 280 + 2 x 1000 + 3 x 1010 + 40 + 400 + 40 = 6350 ms.
 title_ms=$(awk '/^present /{ if (!first && $4 == "graphics") first=$2; if (first && $4 == "text" && !text) text=$2 }
