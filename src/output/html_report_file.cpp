@@ -1,9 +1,9 @@
 #include "output/html_report_file.h"
 
 #include "output/report_file_name.h"
-#include "platform/cp866.h"
-#include "platform/files.h"
-#include "platform/whole_files.h"
+#include "platform/files/files.h"
+#include "platform/pc/cp866.h"
+#include "platform/services/whole_files.h"
 
 namespace veld {
 
@@ -18,10 +18,10 @@ std::string WriteHtmlReport(const HtmlReport& report, const std::string& directo
 
 std::string WriteHtmlReport(const HtmlReport& report, const std::string& directory, const std::string& file_stem) {
   // The fatal check names files in the program's own code page.
-  if (const int error = MakeDirectory(directory)) FatalIoError(error, Cp866(directory));
+  if (const int error = MakeDirectory(directory)) FatalIoError(error, Cp866FromUtf8(directory));
   std::string temp_path;
   if (const int error = WriteTempFile(directory, HtmlReportDocument(report), temp_path)) {
-    FatalIoError(error, Cp866(directory));
+    FatalIoError(error, Cp866FromUtf8(directory));
   }
   // The finished file takes the first free name in one step, so two
   // programs writing into one folder never take the same one.
@@ -33,11 +33,11 @@ std::string WriteHtmlReport(const HtmlReport& report, const std::string& directo
     if (error == kIoOk) return path;
     if (!name_taken) {
       RemoveFile(temp_path);
-      FatalIoError(error, Cp866(path));
+      FatalIoError(error, Cp866FromUtf8(path));
     }
   }
   RemoveFile(temp_path);
-  FatalIoError(kIoAccessDenied, Cp866(stem + ".html"));
+  FatalIoError(kIoAccessDenied, Cp866FromUtf8(stem + ".html"));
 }
 
 }  // namespace veld

@@ -9,8 +9,8 @@
 #include "output/index_texts.h"
 #include "output/library_line.h"
 #include "output/summary.h"
-#include "platform/cp866.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/pc/cp866.h"
 
 namespace veld {
 
@@ -29,7 +29,7 @@ struct ReportFiles {
 constexpr std::size_t kReportSlots = 27;
 
 void WriteHeading(const RunState& state, TextFile& report) {
-  TextWriteLine(report, Cp866("**** Результаты тестирования по методу Велдоранска для взрослых ****"));
+  TextWriteLine(report, Cp866FromUtf8("**** Результаты тестирования по методу Велдоранска для взрослых ****"));
   TextWriteLine(report);
   for (const std::string& line : SubjectLines(state.Subject)) TextWriteLine(report, line);
   TextWriteLine(report);
@@ -39,16 +39,16 @@ void WriteHeading(const RunState& state, TextFile& report) {
 }
 
 void WriteIndices(const RunState& state, TextFile& report) {
-  TextWriteLine(report, Cp866("                     Индекс самостоятельности равен ") +
+  TextWriteLine(report, Cp866FromUtf8("                     Индекс самостоятельности равен ") +
                             IndependenceFigure(state.Counts, state.IndependenceIndex));
   TextWriteLine(report);
-  TextWriteLine(report, Cp866("              Чувствительность к прямому обвинению - ") +
+  TextWriteLine(report, Cp866FromUtf8("              Чувствительность к прямому обвинению - ") +
                             PercentFigure(state.AccusationSensitivity) + " %");
   TextWriteLine(report);
-  TextWriteLine(report, Cp866("                     GCR равен ") + PercentFigure(state.GroupConformity) + " %");
+  TextWriteLine(report, Cp866FromUtf8("                     GCR равен ") + PercentFigure(state.GroupConformity) + " %");
   TextWriteLine(report);
   TextWriteLine(report);
-  TextWriteLine(report, Cp866("**********  ВСЕГО ХОРОШЕГО,  VELDORANSK & AUTHORS  *******************"));
+  TextWriteLine(report, Cp866FromUtf8("**********  ВСЕГО ХОРОШЕГО,  VELDORANSK & AUTHORS  *******************"));
 }
 
 // Reads the next library line into files.line; false at the end of the

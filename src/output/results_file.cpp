@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "output/sha256.h"
-#include "platform/files.h"
-#include "platform/wall_clock.h"
+#include "platform/files/files.h"
+#include "platform/services/wall_clock.h"
 
 namespace veld {
 
@@ -119,7 +119,7 @@ SubjectResult SubjectResultOf(const RunState& state, bool complete, const WallTi
 void WriteResultsRow(RunState& state, bool complete) {
   state.SubjectUnderway = false;
   // The HTML report names the same moment as the row.
-  state.SubjectFinished = clk_wall_time();
+  state.SubjectFinished = ReadWallClock();
   AppendResultsRow(kResultsFileName, SubjectResultOf(state, complete, state.SubjectFinished));
 }
 

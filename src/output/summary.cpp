@@ -4,8 +4,8 @@
 
 #include "output/factor_line.h"
 #include "output/heading.h"
-#include "platform/cp866.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/pc/cp866.h"
 
 namespace veld {
 

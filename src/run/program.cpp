@@ -11,13 +11,13 @@
 #include "output/report.h"
 #include "output/results_file.h"
 #include "output/summary.h"
-#include "platform/console.h"
-#include "platform/cp866.h"
 #include "platform/device/device.h"
-#include "platform/exit.h"
-#include "platform/files.h"
-#include "platform/graphics.h"
-#include "platform/run_id.h"
+#include "platform/files/files.h"
+#include "platform/pc/console.h"
+#include "platform/pc/cp866.h"
+#include "platform/pc/graphics.h"
+#include "platform/services/exit.h"
+#include "platform/services/run_id.h"
 #include "run/finish_subject.h"
 #include "run/upper_glyph_table.h"
 #include "run/wait_notice.h"
@@ -33,7 +33,7 @@ namespace {
 // The graphics error: its text on the console, then the end once the
 // operator has read it.
 [[noreturn]] void EndWithGraphicsError(int result) {
-  con_write(Cp866("Ошибка графики :"));
+  con_write(Cp866FromUtf8("Ошибка графики :"));
   con_write_line(gr_error_text(result));
   con_read_line();
   ExitProgram(kExitAborted);
@@ -87,7 +87,7 @@ void Run(RunState& state, FileHandle& folder_lock) {
   // Once the screen can show why a second program in the folder is refused.
   folder_lock = LockWorkingFolder();
   ShowTitle(state);
-  state.RunId = clk_run_id();
+  state.RunId = MakeRunId();
   do {
     try {
       RunSubject(state);
@@ -105,6 +105,7 @@ void Run(RunState& state, FileHandle& folder_lock) {
 }  // namespace
 
 int RunToExit(const std::function<void()>& body) {
+  SetFatalMessageShow(device::ReportFatal);
   int code = kExitNormal;
   try {
     body();

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "platform/cp866.h"
 #include "platform/device/headless/headless.h"
 #include "platform/device/headless/replay_script.h"
-#include "platform/exit.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "platform/pc/console.h"
+#include "platform/pc/cp866.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/keyboard.h"
+#include "platform/services/exit.h"
 #include "support/program_exit.h"
 #include "support/replay_harness.h"
 
@@ -79,7 +79,7 @@ class ExpectedScreen {
     for (auto& row : attributes_) row.fill(attribute);
   }
   void Put(int column, int row, std::string_view utf8, std::uint8_t attribute) {
-    const std::string text = Cp866(utf8);
+    const std::string text = Cp866FromUtf8(utf8);
     for (std::size_t i = 0; i < text.size(); ++i) {
       characters_.at(row - 1).at(column - 1 + i) = text[i];
       attributes_.at(row - 1).at(column - 1 + i) = attribute;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/wall_clock.h"
+#include "platform/services/wall_clock.h"
 #include "utf8_path.h"
 
 namespace veld {

@@ -16,7 +16,7 @@
 #include "item_files.h"
 #include "library_file.h"
 #include "melody_file.h"
-#include "platform/wall_clock.h"
+#include "platform/services/wall_clock.h"
 #include "source_text.h"
 #include "tool_front.h"
 #include "utf8_path.h"
@@ -73,7 +73,7 @@ int Check(const std::string& directory) {
 int FromExplorer(const std::vector<std::string>& dropped) {
   std::error_code error;
   const bool folder_dropped = !dropped.empty() && std::filesystem::is_directory(PathFromUtf8(dropped[0]), error);
-  const CheckMessage message = DesktopCheck(folder_dropped ? dropped[0] : front::ProgramFolder(), clk_wall_time());
+  const CheckMessage message = DesktopCheck(folder_dropped ? dropped[0] : front::ProgramFolder(), ReadWallClock());
   // Many findings are read in Notepad, which stays open; a few in a box.
   if (!message.report_path.empty() && front::OpenTextFile(message.report_path)) return 1;
   front::ShowMessage("veldoransk-dataset", message.text,

@@ -4,11 +4,12 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <sys/stat.h>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "pending_output.h"
-#include "platform/cp866.h"
+#include "platform/pc/cp866.h"
 #include "results_reader.h"
 #include "summary_reader.h"
 #include "tables_writer.h"
@@ -58,7 +59,7 @@ InputKind KindOf(const std::string& path) {
   head.resize(static_cast<std::size_t>(in.gcount()));
   if (head.rfind("\xEF\xBB\xBF", 0) == 0) head.erase(0, 3);
   if (head.rfind("run_id;", 0) == 0) return InputKind::Results;
-  if (head.rfind(Cp866(" Фамилия      : "), 0) == 0) return InputKind::Summary;
+  if (head.rfind(Cp866FromUtf8(" Фамилия      : "), 0) == 0) return InputKind::Summary;
   if (head.empty()) throw ExportError{path + ": файл пуст"};
   throw ExportError{path + ": это ни results.csv, ни svod.doc"};
 }

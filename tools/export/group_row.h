@@ -25,7 +25,6 @@ enum class ColumnKind { Text, Integer, Decimal, DateTime, IntegerIfNumber };
 ColumnKind KindOfColumn(const std::string& name);
 
 // The nine factors as results.csv names them, in the order of their codes.
-inline constexpr std::array<const char*, kItemLines> kFactorNames = {"E'", "E", "e", "I'", "I", "i", "M'", "M", "m"};
 // The six sums, in their order.
 inline constexpr std::array<const char*, 6> kSumNames = {"E_line", "I_line", "M_line", "OD", "ED", "NP"};
 

@@ -111,7 +111,6 @@ GroupProfile::GroupProfile() {
 }
 
 void GroupProfile::Add(const RowScores& scores) {
-  ++subjects_;
   for (std::size_t i = 0; i < measures_.size(); ++i) {
     const double value = i < scores.counts.size() ? scores.counts[i] : scores.sums[i - scores.counts.size()];
     ProfileMeasure& m = measures_[i];

@@ -6,7 +6,7 @@
 
 #include "desktop_export.h"
 #include "export_run.h"
-#include "platform/wall_clock.h"
+#include "platform/services/wall_clock.h"
 #include "tool_front.h"
 
 using namespace veld;
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   front::UseUnicodeConsole();
   const std::vector<std::string> args = front::Arguments(argc, argv);
   if (front::StartedWithoutConsole()) {
-    const DesktopMessage message = DesktopExport(args, front::ProgramFolder(), clk_wall_time());
+    const DesktopMessage message = DesktopExport(args, front::ProgramFolder(), ReadWallClock());
     front::ShowMessage("veldoransk-export", message.text,
                        message.failed ? front::MessageKind::Error : front::MessageKind::Information);
     return message.failed ? 1 : 0;

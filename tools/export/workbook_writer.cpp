@@ -91,7 +91,7 @@ class WorkbookWriter : public TablesWriter {
     const lxw_error error = workbook_close(workbook_);
     workbook_ = nullptr;
     if (error != LXW_NO_ERROR) {
-      throw ExportError{"не удалось записать книгу " + output_.path() + ": " + lxw_strerror(error)};
+      throw ExportError{"не удалось записать книгу " + output_.Path() + ": " + lxw_strerror(error)};
     }
     output_.Commit();
   }

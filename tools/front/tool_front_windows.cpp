@@ -11,7 +11,7 @@
 #include <shellapi.h>
 // clang-format on
 
-#include "platform/windows/utf16.h"
+#include "platform/files/windows/utf16.h"
 #include "tool_front.h"
 
 namespace veld::front {

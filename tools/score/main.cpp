@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "desktop_score.h"
-#include "platform/wall_clock.h"
+#include "platform/services/wall_clock.h"
 #include "score_run.h"
 #include "tool_front.h"
 #include "utf8_path.h"
@@ -107,7 +107,7 @@ int FromExplorer(const std::vector<std::string>& dropped) {
   const std::string library = Utf8FromPath(PathFromUtf8(front::ProgramFolder()) / "interpre.doc");
   int code = 0;
   for (const std::string& file : dropped) {
-    const ScoreMessage message = DesktopScore(file, library, clk_wall_time());
+    const ScoreMessage message = DesktopScore(file, library, ReadWallClock());
     front::ShowMessage("veldoransk-score", message.text,
                        message.failed ? front::MessageKind::Error : front::MessageKind::Information);
     if (message.failed) code = 1;

@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/cp866.h"
+#include "platform/pc/console.h"
+#include "platform/pc/cp866.h"
 
 namespace veld {
 
@@ -34,7 +34,7 @@ std::vector<std::string_view> Split(std::string_view line, char separator) {
 // printable, at most as long as its line input takes.
 std::optional<TextLine> QuestionnaireText(std::string_view utf8, const char* what, std::string& error) {
   bool all_mapped = true;
-  TextLine text = Cp866(utf8, &all_mapped);
+  TextLine text = Cp866FromUtf8(utf8, &all_mapped);
   if (!all_mapped) {
     error = std::string(what) + ": «" + std::string(utf8) + "» — знаки, которых нет в CP866";
     return std::nullopt;
