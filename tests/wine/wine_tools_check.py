@@ -171,6 +171,9 @@ def main():
               "no veldoransk-%s.exe in the zip" % tool)
     check(os.path.getsize(os.path.join(PROGRAM_DIR, "licenses", "libxlsxwriter.txt")) > 0,
           "no licence notice of libxlsxwriter in the zip")
+    readme = open(os.path.join(PROGRAM_DIR, "README.txt"), encoding="utf-8-sig").read()
+    for tool in ("export", "score", "dataset"):
+        check("veldoransk-%s.exe\r\n---" % tool in readme, "README.txt has no section on veldoransk-%s.exe" % tool)
 
     # Two PCs' files and a legacy summary, made by the program (native replay).
     data = os.path.join(WORK, "Данные")
