@@ -24,21 +24,8 @@ replay=$build/veldoransk-replay
 source "$source_dir/tests/xvfb/lib.sh"
 # shellcheck source=lib.sh
 source "$source_dir/tests/wine/lib.sh"
-for tool in Xvfb xdotool setxkbmap xwininfo wine wineserver wineboot python3 /usr/bin/import /usr/bin/convert /usr/bin/compare; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
-[ -f "$zip" ] || { echo "FAIL: $zip is missing (bash scripts/dist-windows makes it)"; exit 1; }
-
-XVFB_WORK=$(mktemp -d)
-cleanup() {
-  local keep=${KEEP_WORK:-}
-  KEEP_WORK=1 xvfb_cleanup
-  wine_stop
-  if [ -z "$keep" ]; then rm -rf "$XVFB_WORK"; fi
-}
-trap cleanup EXIT
+wine_test_start "$zip" setxkbmap xwininfo /usr/bin/import /usr/bin/convert /usr/bin/compare
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
-xvfb_start 1280x1024x24
 setxkbmap -layout us,ru
 wine_prefix_init "$XVFB_WORK/prefix"
 

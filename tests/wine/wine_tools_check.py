@@ -15,6 +15,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import workbook_cells  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import program_files  # noqa: E402
+
 BUILD, PROGRAM_DIR, WORK = (os.path.abspath(a) for a in sys.argv[1:4])
 REPLAY = os.path.join(BUILD, "veldoransk-replay")
 DATASET = os.path.join(BUILD, "dataset")
@@ -85,26 +88,7 @@ def run_without_console(tool, args, cwd, program_dir, log, box=True):
 
 
 def program_run(directory, name, positions, run_id, keep_results=True):
-    """The program's own svod.doc and results.csv rows for one subject, by
-    the native replay (fewer than 24 answers: interrupted, a row only)."""
-    for entry in os.listdir(DATASET):
-        shutil.copy(os.path.join(DATASET, entry), directory)
-    script = "key Space\nkey Enter\ntype %s\nkey Enter\ntype 1980\nkey Enter\n" % name + "key Enter\n" * 3
-    for position in positions:
-        script += "key Down\n" * (position - 1) + "wait 700\nkey Enter\n"
-    script += "key n\n" if len(positions) == 24 else "key Esc\n"
-    with open(os.path.join(directory, "script.txt"), "w", encoding="utf-8") as f:
-        f.write(script)
-    subprocess.run([REPLAY, "--start-time", "2026-12-23T10:00:00+03:00", "--run-id", run_id, "script.txt"],
-                   cwd=directory, capture_output=True)
-    for entry in os.listdir(DATASET) + ["script.txt", "report.doc", "reports"]:
-        path = os.path.join(directory, entry)
-        if os.path.isdir(path):
-            shutil.rmtree(path)
-        elif os.path.exists(path):
-            os.remove(path)
-    if not keep_results:
-        os.remove(os.path.join(directory, "results.csv"))
+    program_files.program_run(REPLAY, DATASET, directory, name, positions, run_id, keep_results)
 
 
 def same_output(what, wine_run, native_run):
@@ -171,7 +155,7 @@ def main():
               "no veldoransk-%s.exe in the zip" % tool)
     check(os.path.getsize(os.path.join(PROGRAM_DIR, "licenses", "libxlsxwriter.txt")) > 0,
           "no licence notice of libxlsxwriter in the zip")
-    readme = open(os.path.join(PROGRAM_DIR, "README.txt"), encoding="utf-8-sig").read()
+    readme = open(os.path.join(PROGRAM_DIR, "README.txt"), encoding="utf-8-sig", newline="").read()
     for tool in ("export", "score", "dataset"):
         check("veldoransk-%s.exe\r\n---" % tool in readme, "README.txt has no section on veldoransk-%s.exe" % tool)
 

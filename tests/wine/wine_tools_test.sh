@@ -17,20 +17,7 @@ zip=$3
 source "$source_dir/tests/xvfb/lib.sh"
 # shellcheck source=lib.sh
 source "$source_dir/tests/wine/lib.sh"
-for tool in Xvfb xdotool wine wineserver wineboot python3 script; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
-[ -f "$zip" ] || { echo "FAIL: $zip is missing (bash scripts/dist-windows makes it)"; exit 1; }
-
-XVFB_WORK=$(mktemp -d)
-cleanup() {
-  local keep=${KEEP_WORK:-}
-  KEEP_WORK=1 xvfb_cleanup
-  wine_stop
-  if [ -z "$keep" ]; then rm -rf "$XVFB_WORK"; fi
-}
-trap cleanup EXIT
-xvfb_start 1280x1024x24
+wine_test_start "$zip" script
 wine_prefix_init "$XVFB_WORK/prefix"
 
 unpacked="$XVFB_WORK/Программа Велдоранск"

@@ -119,9 +119,4 @@ int FromCommandLine(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  front::UseUnicodeConsole();
-  const std::vector<std::string> args = front::Arguments(argc, argv);
-  if (front::StartedWithoutConsole()) return FromExplorer(args);
-  return FromCommandLine(args);
-}
+int main(int argc, char** argv) { return front::RunTool(argc, argv, FromCommandLine, FromExplorer); }

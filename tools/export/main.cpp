@@ -102,16 +102,14 @@ int FromCommandLine(const std::vector<std::string>& args) {
   return RunExport(options, std::cout, std::cerr);
 }
 
+// The dropped files and folders, or the tool's own folder, into a new book.
+int FromExplorer(const std::vector<std::string>& dropped) {
+  const DesktopMessage message = DesktopExport(dropped, front::ProgramFolder(), ReadWallClock());
+  front::ShowMessage("veldoransk-export", message.text,
+                     message.failed ? front::MessageKind::Error : front::MessageKind::Information);
+  return message.failed ? 1 : 0;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-  front::UseUnicodeConsole();
-  const std::vector<std::string> args = front::Arguments(argc, argv);
-  if (front::StartedWithoutConsole()) {
-    const DesktopMessage message = DesktopExport(args, front::ProgramFolder(), ReadWallClock());
-    front::ShowMessage("veldoransk-export", message.text,
-                       message.failed ? front::MessageKind::Error : front::MessageKind::Information);
-    return message.failed ? 1 : 0;
-  }
-  return FromCommandLine(args);
-}
+int main(int argc, char** argv) { return front::RunTool(argc, argv, FromCommandLine, FromExplorer); }

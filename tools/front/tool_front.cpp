@@ -7,6 +7,12 @@
 
 namespace veld::front {
 
+int RunTool(int argc, char** argv, const ToolRun& from_command_line, const ToolRun& from_explorer) {
+  UseUnicodeConsole();
+  const std::vector<std::string> arguments = Arguments(argc, argv);
+  return StartedWithoutConsole() ? from_explorer(arguments) : from_command_line(arguments);
+}
+
 void LogMessage(const std::string& title, const std::string& text) {
   const char* log = std::getenv("VELD_MESSAGE_LOG");
   if (!log || !*log) return;

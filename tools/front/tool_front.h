@@ -5,10 +5,18 @@
 // Windows and Linux for the tools is behind these few functions
 // (tool_front_windows.cpp, tool_front_posix.cpp); the tools themselves only
 // see UTF-8.
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace veld::front {
+
+using ToolRun = std::function<int(const std::vector<std::string>& arguments)>;
+
+// A tool's main(): Unicode on the console, the arguments as UTF-8, then
+// `from_explorer` when started without a console, else `from_command_line`.
+// Returns the exit code.
+int RunTool(int argc, char** argv, const ToolRun& from_command_line, const ToolRun& from_explorer);
 
 // The arguments after the program's name, as UTF-8: on Windows from the
 // wide command line, so Cyrillic names from Explorer arrive whole.

@@ -117,9 +117,4 @@ int FromExplorer(const std::vector<std::string>& dropped) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  front::UseUnicodeConsole();
-  const std::vector<std::string> args = front::Arguments(argc, argv);
-  if (front::StartedWithoutConsole()) return FromExplorer(args);
-  return FromCommandLine(args);
-}
+int main(int argc, char** argv) { return front::RunTool(argc, argv, FromCommandLine, FromExplorer); }
