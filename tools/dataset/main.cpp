@@ -119,4 +119,6 @@ int FromCommandLine(const std::vector<std::string>& args) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return front::RunTool(argc, argv, FromCommandLine, FromExplorer); }
+int main(int argc, char** argv) {
+  return front::RunTool(argc, argv, "veldoransk-dataset", FromCommandLine, FromExplorer);
+}

@@ -3,14 +3,27 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/services/exit.h"
 #include "utf8_path.h"
 
 namespace veld::front {
 
-int RunTool(int argc, char** argv, const ToolRun& from_command_line, const ToolRun& from_explorer) {
+namespace {
+
+const char* tool_name = "veldoransk";
+
+// Nobody reads standard error without a console: a box says it.
+void ShowFatal(std::string_view message) { ShowMessage(tool_name, std::string(message), MessageKind::Error); }
+
+}  // namespace
+
+int RunTool(int argc, char** argv, const char* name, const ToolRun& from_command_line, const ToolRun& from_explorer) {
   UseUnicodeConsole();
   const std::vector<std::string> arguments = Arguments(argc, argv);
-  return StartedWithoutConsole() ? from_explorer(arguments) : from_command_line(arguments);
+  if (!StartedWithoutConsole()) return from_command_line(arguments);
+  tool_name = name;
+  SetFatalMessageShow(ShowFatal);
+  return from_explorer(arguments);
 }
 
 void LogMessage(const std::string& title, const std::string& text) {

@@ -14,9 +14,10 @@ namespace veld::front {
 using ToolRun = std::function<int(const std::vector<std::string>& arguments)>;
 
 // A tool's main(): Unicode on the console, the arguments as UTF-8, then
-// `from_explorer` when started without a console, else `from_command_line`.
-// Returns the exit code.
-int RunTool(int argc, char** argv, const ToolRun& from_command_line, const ToolRun& from_explorer);
+// `from_explorer` when started without a console (a fatal I/O error then
+// shown in a box titled `name` too), else `from_command_line`. Returns the
+// exit code.
+int RunTool(int argc, char** argv, const char* name, const ToolRun& from_command_line, const ToolRun& from_explorer);
 
 // The arguments after the program's name, as UTF-8: on Windows from the
 // wide command line, so Cyrillic names from Explorer arrive whole.

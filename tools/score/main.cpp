@@ -117,4 +117,6 @@ int FromExplorer(const std::vector<std::string>& dropped) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return front::RunTool(argc, argv, FromCommandLine, FromExplorer); }
+int main(int argc, char** argv) {
+  return front::RunTool(argc, argv, "veldoransk-score", FromCommandLine, FromExplorer);
+}
