@@ -34,7 +34,7 @@ bool IsUtf8(std::string_view bytes) {
                                : lead >= 0xF0 && lead < 0xF5 ? 4
                                                              : 0;
     if (length == 0 || i + length > bytes.size()) return false;
-    std::uint32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    std::uint32_t c = length == 1 ? lead : static_cast<std::uint32_t>(lead & (0x7F >> length));
     for (std::size_t k = 1; k < length; ++k) {
       const auto next = static_cast<unsigned char>(bytes[i + k]);
       if ((next & 0xC0) != 0x80) return false;
