@@ -201,8 +201,8 @@ grep -qF "$name_cp866" "$win/svod.doc" 2>/dev/null || fail "svod.doc lacks the C
 check_results "$win/results.csv" "$ref/results.csv" "$trace" "${enters[@]}" || true
 
 # --- The laboratory tools of the zip on the files the program wrote here:
-# the workbook cell by cell and the data set's findings as the native tools
-# give them for the same files ---
+# the workbook cell by cell, the data set's findings and the re-scoring of
+# the row as the native tools give them for the same files ---
 tools_out=$XVFB_WORK/tools
 mkdir -p "$tools_out/wine" "$tools_out/native"
 run_tool_pair() {
@@ -228,6 +228,9 @@ print(workbook_cells.differences(sys.argv[2], sys.argv[3]) or "")' "$source_dir/
   [ -z "$differing" ] || fail "the workbook of the program's files differs from the native one: $differing"
 fi
 run_tool_pair check dataset check .
+run_tool_pair rescore score --check --rescore results.csv
+grep -q 'с другим результатом пересчёта: 0' "$tools_out/wine/rescore.txt" ||
+  fail "the score tool under wine re-scores the program's row otherwise: $(cat "$tools_out/wine/rescore.txt")"
 
 # The title: from its first frame to the instructions the delays add up to
 # 3 x 280 + 2 x 1000 + 3 x 1010 + 40 + 400 + 40 = 6350 ms.
