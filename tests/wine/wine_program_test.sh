@@ -6,7 +6,8 @@
 # with the report renamed to a Cyrillic name. Then svod.doc, the renamed
 # report and results.csv (apart from times and run id, the response times
 # against the present trace) against the headless run of the same keys on
-# Linux, the HTML report under the Cyrillic name; the window's item screen against the
+# Linux, the HTML report under the Cyrillic name; the zip's laboratory tools on
+# those files against the native ones; the window's item screen against the
 # headless snap scaled as the window scales; Print Screen, Alt+Enter, Alt+F4;
 # the end of the session in an answer menu; a second program in the same
 # folder refused; a fatal I/O error's message
