@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "desktop_names.h"
+#include "protocol_encoding.h"
 #include "score_run.h"
 #include "utf8_path.h"
-#include "windows_1251.h"
 
 namespace veld {
 
@@ -19,8 +19,8 @@ ScoreMessage DesktopScore(const std::string& protocols, const std::string& libra
   std::ifstream in(file, std::ios::binary);
   if (!in) return {"Файл " + protocols + " не читается.", true};
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const bool utf8 = IsUtf8(bytes);
-  std::istringstream text(utf8 ? bytes : Utf8FromWindows1251(bytes));
+  const DecodedText decoded = DecodeProtocols(bytes);
+  std::istringstream text(decoded.utf8);
 
   std::error_code error;
   const fs::path absolute = fs::absolute(file, error);
@@ -40,8 +40,7 @@ ScoreMessage DesktopScore(const std::string& protocols, const std::string& libra
 
   ScoreMessage message;
   message.failed = code != 0;
-  message.text = "Протоколы: " + protocols + "\nКодировка: " +
-                 (utf8 ? std::string("UTF-8") : std::string("Windows-1251 (перекодировано в UTF-8)")) + "\n\n";
+  message.text = "Протоколы: " + protocols + "\nКодировка: " + decoded.encoding + "\n\n";
   message.text += out.str();
   if (!err.str().empty()) message.text += "\nЗамечания:\n" + FirstLines(err.str(), 15);
   if (fs::is_empty(PathFromUtf8(folder), error)) {

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "protocol_encoding.h"
 #include "score_run.h"
 #include "support/replay_harness.h"
-#include "windows_1251.h"
 
 namespace veld {
 namespace {
@@ -40,6 +40,12 @@ TEST(Windows1251, IsToldFromUtf8AndReadAsWindowsWritesIt) {
                                 "5 \x97 \xAB\xE4\xE0\xBB"),
             "Ёлкина №5 — «да»");
   EXPECT_EQ(Utf8FromWindows1251("\xC0\xDF\xE0\xFF"), "АЯая");
+
+  const DecodedText utf16 = DecodeProtocols(std::string("\xFF\xFE\x10\x04;\x00\x16\x21", 8));
+  EXPECT_EQ(utf16.utf8, "А;№");
+  EXPECT_STREQ(utf16.encoding, "UTF-16");
+  EXPECT_STREQ(DecodeProtocols("\xEF\xBB\xBFИванов").encoding, "UTF-8");
+  EXPECT_STREQ(DecodeProtocols("\xC8\xE2\xE0\xED\xEE\xE2").encoding, "Windows-1251");
 }
 
 TEST(DesktopScore, ADroppedWindows1251FileIsScoredIntoANewFolderAsTheCommandLineScoresItsUtf8) {

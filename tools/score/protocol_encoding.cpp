@@ -1,4 +1,4 @@
-#include "windows_1251.h"
+#include "protocol_encoding.h"
 
 #include <array>
 #include <cstdint>
@@ -57,6 +57,22 @@ std::string Utf8FromWindows1251(std::string_view bytes) {
     AppendUtf8(out, b < 0x80 ? char32_t{b} : char32_t{kUpperHalf[b - 0x80]});
   }
   return out;
+}
+
+DecodedText DecodeProtocols(std::string_view bytes) {
+  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+    std::string utf8;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+      char32_t c =
+          static_cast<unsigned char>(bytes[i]) | static_cast<char32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+      // Outside the Basic Multilingual Plane nothing a protocol holds: U+FFFD.
+      if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
+      AppendUtf8(utf8, c);
+    }
+    return {utf8, "UTF-16"};
+  }
+  if (IsUtf8(bytes)) return {std::string(bytes), "UTF-8"};
+  return {Utf8FromWindows1251(bytes), "Windows-1251"};
 }
 
 }  // namespace veld
