@@ -5,44 +5,13 @@
 #include <vector>
 
 #include "output/sha256.h"
+#include "output/table_file.h"
 #include "platform/files/files.h"
 #include "platform/services/wall_clock.h"
 
 namespace veld {
 
 namespace {
-
-struct ExistingTable {
-  bool present = false;
-  ResultsFileStart start = ResultsFileStart::Empty;
-  bool ends_with_line_end = true;
-};
-
-// What is there now: absent, or how it begins and ends. Only absence is
-// taken for absence; any other failure to read it is the fatal check, so
-// that an unreadable table is never created anew.
-ExistingTable LookAtTable(const std::string& file_name) {
-  BinaryFile file;
-  BinaryAssign(file, file_name);
-  const int probe = BinaryProbeReset(file);
-  if (probe == kIoFileNotFound) return {};
-  if (probe != kIoOk) FatalIoError(probe, file_name);
-  ExistingTable table;
-  table.present = true;
-  const std::uint64_t size = BinaryFileSize(file);
-  std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, ResultsHeaderLine().size())), '\0');
-  BinaryRead(file, reinterpret_cast<std::uint8_t*>(head.data()), head.size());
-  table.start = ClassifyResultsStart(head);
-  if (size > 0) {
-    std::uint8_t last = 0;
-    BinarySeek(file, size - 1);
-    BinaryRead(file, &last, 1);
-    table.ends_with_line_end = last == '\n';
-  }
-  BinaryClose(file);
-  if (table.start == ResultsFileStart::Foreign) FatalIoError(kIoAccessDenied, file_name);
-  return table;
-}
 
 void HashFile(Sha256& hash, const char* name) {
   BinaryFile file;
@@ -63,20 +32,14 @@ void HashFile(Sha256& hash, const char* name) {
 
 void CheckResultsFile() { CheckResultsFile(kResultsFileName); }
 
-void CheckResultsFile(const std::string& file_name) {
-  if (!LookAtTable(file_name).present) return;
-  // A table that cannot be written is found now, not after the subject's test.
-  TextFile file;
-  TextAssign(file, file_name);
-  TextAppendRaw(file);
-  TextClose(file);
-}
+void CheckResultsFile(const std::string& file_name) { CheckTableFile(file_name, ResultsColumns()); }
 
 void BeginSubjectRecord(RunState& state) {
   ++state.SubjectNumber;
   state.SubjectUnderway = false;
   state.AnsweredItems = 0;
   state.ResponseTimesMs = {};
+  state.Trials = {};
   state.ItemsDigest.clear();
 }
 
@@ -105,6 +68,7 @@ SubjectResult SubjectResultOf(const RunState& state, bool complete, const WallTi
   for (std::size_t k = 1; k <= state.AnsweredItems; ++k) {
     result.protocol.push_back(static_cast<char>(state.Protocol[k]));
     result.response_times_ms.push_back(state.ResponseTimesMs[k]);
+    result.trials.push_back(state.Trials[k]);
   }
   result.counts = state.Counts;
   result.totals = state.Totals;
@@ -124,25 +88,7 @@ void WriteResultsRow(RunState& state, bool complete) {
 }
 
 void AppendResultsRow(const std::string& file_name, const SubjectResult& result) {
-  const ExistingTable table = LookAtTable(file_name);
-  TextFile file;
-  TextAssign(file, file_name);
-  std::string bytes;
-  if (!table.present) {
-    TextCreateNew(file);  // fails rather than truncates if it appeared meanwhile
-  } else {
-    TextAppendRaw(file);
-  }
-  if (table.start == ResultsFileStart::Empty) {
-    bytes = ResultsHeaderLine();
-  } else if (!table.ends_with_line_end) {
-    bytes = "\r\n";  // a last line left open (an edit by hand) is closed, not joined
-  }
-  bytes += CsvRecord(ResultsFields(result));
-  // One write, forced to the disk; a write that fails is cut back whole.
-  TextWrite(file, bytes);
-  TextFlush(file);
-  TextClose(file);
+  AppendTableRecords(file_name, ResultsColumns(), CsvRecord(ResultsFields(result)));
 }
 
 }  // namespace veld

@@ -11,6 +11,7 @@
 #include "output/report.h"
 #include "output/results_file.h"
 #include "output/summary.h"
+#include "output/trials_file.h"
 #include "platform/device/device.h"
 #include "platform/files/files.h"
 #include "platform/pc/console.h"
@@ -61,6 +62,7 @@ void PrepareGraphics() {
 void RunSubject(RunState& state) {
   // Subject cycle, in order. Each step below is one operation of the program.
   CheckResultsFile();
+  CheckTrialsFile();
   BeginSubjectRecord(state);
   ShowInstructions(state);
   ItemFiles item_files;
@@ -75,6 +77,7 @@ void RunSubject(RunState& state) {
   ChooseInterpretations(state);
   WriteSummary(state);
   WriteResultsRow(state, true);
+  WriteTrialsRows(state, true);
   const CopiedParagraphs paragraphs = WriteReport(state);
   WriteHtmlReport(HtmlReportFromRun(state, paragraphs));
   FinishSubject(state);
@@ -94,7 +97,10 @@ void Run(RunState& state, FileHandle& folder_lock) {
     } catch (const ProgramExit& exit) {
       // A test broken off by Esc or by closing the window keeps what the
       // subject gave so far; every other exit stays as it always was.
-      if (exit.interrupted && state.SubjectUnderway) WriteResultsRow(state, false);
+      if (exit.interrupted && state.SubjectUnderway) {
+        WriteResultsRow(state, false);
+        WriteTrialsRows(state, false);
+      }
       throw;
     }
   } while (state.ContinueFlag == 1);

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "items/item_files.h"
 #include "output/html_report_data.h"
 #include "output/html_report_file.h"
 #include "output/report.h"
@@ -168,6 +169,27 @@ std::string Differences(const RunState& state, const GroupRow& stored) {
   return differences;
 }
 
+// The item texts of the working folder, for the reports' table of answers;
+// nothing when question.dat or answer.dat is not there or cannot be read.
+std::optional<OneBased<ItemText, kPictureCount>> FolderItemTexts() {
+  for (const char* name : {"question.dat", "answer.dat"}) {
+    TextFile probe;
+    TextAssign(probe, name);
+    if (TextProbeReset(probe) != kIoOk) return std::nullopt;
+    TextClose(probe);
+  }
+  try {
+    ItemFiles files;
+    OpenItemFiles(files);
+    OneBased<ItemText, kPictureCount> items;
+    for (int k = 1; k <= kPictureCount; ++k) ReadItemText(files, items[k]);
+    CloseItemFiles(files);
+    return items;
+  } catch (const ProgramExit&) {
+    return std::nullopt;
+  }
+}
+
 // A name for the file layer, which takes CP866; false when the path has a
 // character CP866 lacks.
 bool FileName(const std::string& utf8, std::string& name, std::ostream& err) {
@@ -238,11 +260,20 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
     }
   }
 
+  // A paper protocol was answered on these texts; a re-scored row only
+  // when they are the ones its digest names.
+  const std::optional<OneBased<ItemText, kPictureCount>> item_texts =
+      options.out_dir.empty() || options.check ? std::nullopt : FolderItemTexts();
+  const std::string folder_digest = item_texts ? ItemsDigest() : "";
+
   int differing = 0;
   int written = 0;
   const std::string run_id = MakeRunId();  // one per run of the tool, as per start of the program
   for (const Protocol& protocol : input.protocols) {
-    const RunState state = EndOfSubject(protocol, run_id, static_cast<std::uint32_t>(written + 1));
+    RunState state = EndOfSubject(protocol, run_id, static_cast<std::uint32_t>(written + 1));
+    if (item_texts && (!protocol.stored || protocol.stored->Field("items_sha256") == folder_digest)) {
+      state.ShownItems = *item_texts;
+    }
     if (protocol.stored) {
       const std::string differences = Differences(state, *protocol.stored);
       if (!differences.empty()) {
@@ -268,11 +299,13 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
       WriteSummary(state, summary);
       SubjectResult row = SubjectResultOf(state, true, state.SubjectFinished);
       row.started = StartOf(protocol);
+      row.trials.clear();  // no screen showed a paper protocol: no trials.csv rows
       AppendResultsRow(results, row);
       const CopiedParagraphs paragraphs = WriteReport(state, report, library);
       if (!options.out_dir.empty()) {
         HtmlReport html = HtmlReportFromRun(state, paragraphs);
         html.started = row.started ? FormatIso8601(*row.started) : "";
+        html.from_paper = !protocol.stored;
         WriteHtmlReport(html, options.out_dir, stem);
       }
     } catch (const ProgramExit& exit) {
