@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cell_text.h"
 #include "output/results_table.h"
 
 namespace veld {
@@ -51,7 +52,9 @@ bool QuoteOpen(std::string_view text, char separator) {
 CsvRecordReader::CsvRecordReader(std::istream& in, char separator) : in_(in), separator_(separator) {}
 
 bool CsvRecordReader::ReadLine(std::string& line) {
-  if (!std::getline(in_, line)) return false;
+  bool too_long = false;
+  if (!GetBoundedLine(in_, line, kLineBytesLimit, too_long)) return false;
+  too_long_ = too_long_ || too_long;
   ++line_;
   return true;
 }
@@ -60,11 +63,20 @@ bool CsvRecordReader::Next(CsvInputRecord& record) {
   record.fields.clear();
   record.error.clear();
   std::string text;
+  too_long_ = false;
   if (!ReadLine(text)) return false;
   record.line = line_;
-  // A quoted field may hold line ends; the record then goes on.
+  // A quoted field may hold line ends; the record then goes on, within the
+  // bound of one line.
   std::string line;
-  while (QuoteOpen(text, separator_) && ReadLine(line)) text.append("\n").append(line);
+  while (!too_long_ && QuoteOpen(text, separator_) && ReadLine(line)) {
+    if (text.size() + line.size() >= kLineBytesLimit) too_long_ = true;
+    if (!too_long_) text.append("\n").append(line);
+  }
+  if (too_long_) {
+    record.error = "запись длиннее " + std::to_string(kLineBytesLimit >> 20) + " МиБ: это не строка таблицы";
+    return true;
+  }
 
   std::string error;
   const auto records = ParseCsv(text, separator_, &error);

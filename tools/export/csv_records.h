@@ -28,6 +28,7 @@ class CsvRecordReader {
   std::istream& in_;
   char separator_;
   int line_ = 0;
+  bool too_long_ = false;
 };
 
 }  // namespace veld

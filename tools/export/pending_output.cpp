@@ -35,8 +35,20 @@ PendingOutput::~PendingOutput() {
 }
 
 void PendingOutput::Commit() {
-  const int result =
-      replace_ ? files_os::RenameReplacing(temporary_, path_) : files_os::RenameNoReplace(temporary_, path_);
+  // On the disk before it takes the name: a power cut then leaves the old
+  // file or the whole new one (the key of codes above all).
+  // (Opened for writing: Windows forces only such a handle's data.)
+  files_os::NativeFile file = files_os::kNoFile;
+  bool created = false;
+  int result = files_os::OpenForAppending(temporary_, files_os::AppendOpen::ExistingOnly, file, created);
+  if (result == kIoOk) {
+    result = files_os::Sync(file);
+    const int closed = files_os::Close(file);
+    if (result == kIoOk) result = closed;
+  }
+  if (result == kIoOk) {
+    result = replace_ ? files_os::RenameReplacing(temporary_, path_) : files_os::RenameNoReplace(temporary_, path_);
+  }
   if (result != kIoOk) {
     throw ExportError{"не удалось записать " + path_ +
                       (result == kIoAccessDenied ? ": такой файл уже есть или запись запрещена"
