@@ -115,11 +115,11 @@ def same_files(what, a_dir, b_dir, names):
             check(open(a, "rb").read() == open(b, "rb").read(), "%s: %s differs from the native one" % (what, name))
 
 
-def same_book(what, wine_book, native_book, leave_out=()):
+def same_book(what, wine_book, native_book):
     if not os.path.exists(wine_book):
         check(False, "%s: no workbook %s" % (what, wine_book))
         return
-    differing = workbook_cells.differences(wine_book, native_book, leave_out)
+    differing = workbook_cells.differences(wine_book, native_book)
     check(not differing, "%s: the workbook differs from the native one: %s" % (what, differing))
 
 
@@ -256,11 +256,12 @@ def main():
     for phrase in ("Испытуемых в таблицах: 4", "Повторов пропущено: 1", "ПК 2\\results.csv:4: 2 полей", "Книга записана:",
                    windows_path(lab) + "\\Сводная таблица "):
         check(phrase in text, "export by a double click: the box lacks %r: %r" % (phrase, text))
-    found = [os.path.join(lab, p) for p in ("ПК 1/results.csv", "ПК 1/svod.doc", "ПК 2/results.csv", "Старый/svod.doc")]
+    found = [os.path.join(lab, p)
+             for p in ("ПК 1/results.csv", "ПК 1/svod.doc", "ПК 2/results.csv", "ПК 2/svod.doc", "Старый/svod.doc")]
     native_book = os.path.join(WORK, "двойной щелчок.xlsx")
     run_native("export", ["-o", native_book] + found, WORK)
     if books:
-        same_book("export by a double click", os.path.join(lab, books[0]), native_book, ("source_file",))
+        same_book("export by a double click", os.path.join(lab, books[0]), native_book)
 
     code, text = run_without_console("export", [windows_path(os.path.join(lab, "ПК 2")),
                                                 windows_path(os.path.join(lab, "Старый", "svod.doc"))], WORK, lab, log)
@@ -268,11 +269,11 @@ def main():
     added = [n for n in new_books if n not in books]
     check(code == 0 and len(added) == 1, "export of dropped items: exit %s, new books %s, box %r" % (code, added, text))
     native_book = os.path.join(WORK, "брошенные.xlsx")
-    run_native("export", ["-o", native_book, os.path.join(lab, "ПК 2/results.csv"), os.path.join(lab, "Старый/svod.doc")],
-               WORK)
+    run_native("export", ["-o", native_book, os.path.join(lab, "ПК 2/results.csv"), os.path.join(lab, "ПК 2/svod.doc"),
+                          os.path.join(lab, "Старый/svod.doc")], WORK)
     if added:
         check(windows_path(os.path.join(lab, added[0])) in text, "export of dropped items: the box names no book")
-        same_book("export of dropped items", os.path.join(lab, added[0]), native_book, ("source_file",))
+        same_book("export of dropped items", os.path.join(lab, added[0]), native_book)
 
     code, text = run_without_console("dataset", [], WORK, lab, log)
     check(code == 0 and "Замечаний нет" in text, "dataset by a double click: exit %s, box %r" % (code, text))

@@ -116,7 +116,7 @@ class Export {
   PseudonymKey ReadKey() {
     PseudonymKey key;
     std::error_code error;
-    if (!fs::exists(options_.key_path, error)) return key;
+    if (!fs::exists(PathFromUtf8(options_.key_path), error)) return key;
     std::ifstream in(PathFromUtf8(options_.key_path), std::ios::binary);
     std::string why;
     if (!in || !key.Read(in, why)) {
