@@ -151,10 +151,56 @@ std::string LengthBin(std::size_t chars) {
   return "47+";
 }
 
+// CP866 from UTF-8, so that word lists here can be written readably.
+std::string Cp866(const std::string& utf8) {
+  std::string cp866;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      cp866.push_back(utf8[i]);
+      continue;
+    }
+    const unsigned code = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3Fu);
+    if (code == 0x451) {
+      cp866.push_back(static_cast<char>(0xF1));
+    } else if (code == 0x401) {
+      cp866.push_back(static_cast<char>(0xF0));
+    } else if (code >= 0x410 && code <= 0x42F) {
+      cp866.push_back(static_cast<char>(0x80 + (code - 0x410)));
+    } else if (code >= 0x430 && code <= 0x43F) {
+      cp866.push_back(static_cast<char>(0xA0 + (code - 0x430)));
+    } else {
+      cp866.push_back(static_cast<char>(0xE0 + (code - 0x440)));
+    }
+  }
+  return cp866;
+}
+
+// How an answer opens: with an interjection ("Ох, ...", "Ну вот..."), with
+// an echo question (its first clause ends in "?": "Опять ждать? ..."), or
+// plainly ("no").
+std::string Opening(const std::string& line, const std::vector<std::string>& words) {
+  static const std::set<std::string> kInterjections = [] {
+    std::set<std::string> set;
+    for (const char* utf8 : {"ох", "ой", "ах", "ну", "эх", "ого", "ух", "ай", "эй", "увы", "ага", "хм", "фу", "уф"}) {
+      set.insert(Cp866(utf8));
+    }
+    return set;
+  }();
+  if (!words.empty() && kInterjections.count(words[0]) > 0) return "interjection";
+  const std::size_t clause_end = line.find_first_of(".,!?:;");
+  const std::size_t dash = line.find(" - ");
+  if (clause_end != std::string::npos && line[clause_end] == '?' && (dash == std::string::npos || dash > clause_end)) {
+    return "echo question";
+  }
+  return "no";
+}
+
 std::vector<Feature> SurfaceFeatures(const std::vector<Answer>& answers) {
   std::vector<Feature> features = {{"end mark", {}},   {"inner '!'", {}},       {"inner '?'", {}}, {"inner '...'", {}},
                                    {"inner ','", {}},  {"inner ' - '", {}},     {"inner ':'", {}}, {"inner '.'", {}},
-                                   {"first word", {}}, {"first two words", {}}, {"length", {}},    {"word count", {}}};
+                                   {"first word", {}}, {"first two words", {}}, {"opening", {}},   {"length", {}},
+                                   {"word count", {}}};
   for (const Answer& answer : answers) {
     const std::vector<std::string> words = Words(answer.text);
     std::size_t f = 0;
@@ -164,6 +210,7 @@ std::vector<Feature> SurfaceFeatures(const std::vector<Answer>& answers) {
     }
     features[f++].values.push_back(words.empty() ? "" : words[0]);
     features[f++].values.push_back(words.size() < 2 ? "" : words[0] + " " + words[1]);
+    features[f++].values.push_back(Opening(answer.text, words));
     features[f++].values.push_back(LengthBin(answer.text.size()));
     features[f++].values.push_back(std::to_string(std::min<std::size_t>(words.size(), 10)));
   }
@@ -401,24 +448,7 @@ bool IsStopWord(const std::string& word) {
           "чтобы", "только", "если", "когда", "тоже", "тогда", "потом", "сейчас", "теперь", "здесь", "вот",
           "ещё",   "уже",    "так",  "как",   "что",  "всё",   "все",   "ведь",   "этот",   "эта",   "эту",
           "этой",  "этого",  "свой", "свою",  "своё", "такой", "такое", "такая"}) {
-      std::string cp866;
-      const std::string text = utf8;
-      for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-          cp866.push_back(text[i]);
-          continue;
-        }
-        const unsigned code = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3Fu);
-        if (code == 0x451) {
-          cp866.push_back(static_cast<char>(0xF1));
-        } else if (code >= 0x430 && code <= 0x43F) {
-          cp866.push_back(static_cast<char>(0xA0 + (code - 0x430)));
-        } else {
-          cp866.push_back(static_cast<char>(0xE0 + (code - 0x440)));
-        }
-      }
-      words.insert(cp866);
+      words.insert(Cp866(utf8));
     }
     return words;
   }();
@@ -431,7 +461,25 @@ std::string Stem(const std::string& word) { return word.substr(0, 5); }
 
 // A stem that one factor uses in four or more pictures while the other
 // factors use it less than a third as often is a formula a subject learns to
-// sort by ("даже" for I', "пусть" for e, "понят-" for M).
+// sort by. Reports each such stem and returns how many there are.
+int ExpectNoFormula(const std::map<std::string, PicturesPerFactor>& pictures_of, const char* kind) {
+  int findings = 0;
+  for (const auto& [stem, per_factor] : pictures_of) {
+    for (int k = 0; k < kFactors; ++k) {
+      const std::size_t own = per_factor[k].size();
+      const double others_mean = OthersMeanPictures(per_factor, k);
+      const bool formula = own >= 4 && others_mean < static_cast<double>(own) / 3.0;
+      findings += formula ? 1 : 0;
+      EXPECT_FALSE(formula) << "the " << kind << " \"" << Readable(stem) << "\" stands in " << own << " "
+                            << kFactorNames[k] << " answers and in on average " << others_mean
+                            << " of each other factor's";
+    }
+  }
+  return findings;
+}
+
+// No content word serves one factor as its formula ("даже" for I', "пусть"
+// for e, "понят-" for M).
 TEST(AnswerSurface, NoFactorOwnsAContentWord) {
   const std::vector<Answer> answers = ShippedAnswers();
   ASSERT_EQ(answers.size(), std::size_t{kPictures * kFactors});
@@ -441,18 +489,25 @@ TEST(AnswerSurface, NoFactorOwnsAContentWord) {
       if (!IsStopWord(word)) pictures_of[Stem(word)][answer.factor].insert(answer.picture);
     }
   }
-  int findings = 0;
-  for (const auto& [stem, per_factor] : pictures_of) {
-    for (int k = 0; k < kFactors; ++k) {
-      const std::size_t own = per_factor[k].size();
-      const double others_mean = OthersMeanPictures(per_factor, k);
-      const bool formula = own >= 4 && others_mean < static_cast<double>(own) / 3.0;
-      findings += formula ? 1 : 0;
-      EXPECT_FALSE(formula) << "the stem \"" << Readable(stem) << "\" stands in " << own << " " << kFactorNames[k]
-                            << " answers and in on average " << others_mean << " of each other factor's";
+  std::cout << "Content-word stems owned by one factor: " << ExpectNoFormula(pictures_of, "stem") << "\n";
+}
+
+// The short words a reader hears as a formula just as well: "тут" in every
+// excuse, "сам собой" in every wait, "ох" before every embarrassment. Every
+// word a content stem leaves out (of two letters or more), cut to its first
+// three letters so that "сам", "сама", "само" count as one, under the same
+// rule as the content words.
+TEST(AnswerSurface, NoFactorOwnsAFunctionWord) {
+  const std::vector<Answer> answers = ShippedAnswers();
+  ASSERT_EQ(answers.size(), std::size_t{kPictures * kFactors});
+  std::map<std::string, PicturesPerFactor> pictures_of;
+  for (const Answer& answer : answers) {
+    for (const std::string& word : Words(answer.text)) {
+      const bool function_word = IsStopWord(word) || word.size() <= 4;
+      if (function_word && word.size() >= 2) pictures_of[word.substr(0, 3)][answer.factor].insert(answer.picture);
     }
   }
-  std::cout << "Content-word stems owned by one factor: " << findings << "\n";
+  std::cout << "Short function words owned by one factor: " << ExpectNoFormula(pictures_of, "short word") << "\n";
 }
 
 // Within a picture no answer is much shorter than the others, and every
