@@ -35,6 +35,28 @@ REG
   timeout 60 wine regedit /S "$(wine_path "$WINEPREFIX.settings.reg")" >/dev/null 2>&1
 }
 
+# A wine test's start: the tools it needs there, the zip, its work folder
+# $XVFB_WORK (kept with KEEP_WORK=1) removed at exit with the Xvfb and the
+# wineserver stopped, and the Xvfb started. usage: wine_test_start ZIP TOOL…
+wine_test_start() {
+  local zip=$1 tool
+  shift
+  for tool in Xvfb xdotool wine wineserver wineboot python3 "$@"; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)"; exit 1; }
+  done
+  [ -f "$zip" ] || { echo "FAIL: $zip is missing (bash scripts/dist-windows makes it)"; exit 1; }
+  XVFB_WORK=$(mktemp -d)
+  trap wine_test_cleanup EXIT
+  xvfb_start 1280x1024x24
+}
+
+wine_test_cleanup() {
+  local keep=${KEEP_WORK:-}
+  KEEP_WORK=1 xvfb_cleanup
+  wine_stop
+  if [ -z "$keep" ]; then rm -rf "$XVFB_WORK"; fi
+}
+
 wine_stop() {
   if [ -n "${WINEPREFIX:-}" ]; then timeout 20 wineserver -k 2>/dev/null || true; fi
 }

@@ -6,7 +6,8 @@
 # with the report renamed to a Cyrillic name. Then svod.doc, the renamed
 # report and results.csv (apart from times and run id, the response times
 # against the present trace) against the headless run of the same keys on
-# Linux, the HTML report under the Cyrillic name; the window's item screen against the
+# Linux, the HTML report under the Cyrillic name; the zip's laboratory tools on
+# those files against the native ones; the window's item screen against the
 # headless snap scaled as the window scales; Print Screen, Alt+Enter, Alt+F4;
 # the end of the session in an answer menu; a second program in the same
 # folder refused; a fatal I/O error's message
@@ -24,21 +25,8 @@ replay=$build/veldoransk-replay
 source "$source_dir/tests/xvfb/lib.sh"
 # shellcheck source=lib.sh
 source "$source_dir/tests/wine/lib.sh"
-for tool in Xvfb xdotool setxkbmap xwininfo wine wineserver wineboot python3 /usr/bin/import /usr/bin/convert /usr/bin/compare; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)"; exit 1; }
-done
-[ -f "$zip" ] || { echo "FAIL: $zip is missing (bash scripts/dist-windows makes it)"; exit 1; }
-
-XVFB_WORK=$(mktemp -d)
-cleanup() {
-  local keep=${KEEP_WORK:-}
-  KEEP_WORK=1 xvfb_cleanup
-  wine_stop
-  if [ -z "$keep" ]; then rm -rf "$XVFB_WORK"; fi
-}
-trap cleanup EXIT
+wine_test_start "$zip" setxkbmap xwininfo /usr/bin/import /usr/bin/convert /usr/bin/compare
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
-xvfb_start 1280x1024x24
 setxkbmap -layout us,ru
 wine_prefix_init "$XVFB_WORK/prefix"
 
@@ -212,6 +200,38 @@ grep -qF "$name_cp866" "$win/svod.doc" 2>/dev/null || fail "svod.doc lacks the C
 # results.csv: the headless run's row apart from the run id and the times;
 # each response time from the item's first present to its Enter's arrival.
 check_results "$win/results.csv" "$ref/results.csv" "$trace" "${enters[@]}" || true
+
+# --- The laboratory tools of the zip on the files the program wrote here:
+# the workbook cell by cell, the data set's findings and the re-scoring of
+# the row as the native tools give them for the same files ---
+tools_out=$XVFB_WORK/tools
+mkdir -p "$tools_out/wine" "$tools_out/native"
+run_tool_pair() {
+  local name=$1 tool=$2
+  shift 2
+  local wine_code=0 native_code=0
+  # What a side writes in the folder goes beside its output before the other runs.
+  (cd "$win" && wine "$program_dir/veldoransk-$tool.exe" "$@" >"$tools_out/wine/$name.txt" 2>&1 </dev/null) || wine_code=$?
+  if [ -f "$win/книга.xlsx" ]; then mv "$win/книга.xlsx" "$tools_out/wine/"; fi
+  (cd "$win" && "$build/tools/$tool/veldoransk-$tool" "$@" >"$tools_out/native/$name.txt" 2>&1) || native_code=$?
+  if [ -f "$win/книга.xlsx" ]; then mv "$win/книга.xlsx" "$tools_out/native/"; fi
+  [ "$wine_code" = "$native_code" ] || fail "$name: exit $wine_code under wine, $native_code native"
+  cmp -s "$tools_out/wine/$name.txt" "$tools_out/native/$name.txt" ||
+    fail "$name: the output differs: $(diff "$tools_out/wine/$name.txt" "$tools_out/native/$name.txt" | head -5)"
+}
+run_tool_pair export export -o книга.xlsx results.csv svod.doc
+if [ ! -f "$tools_out/wine/книга.xlsx" ]; then
+  fail "the export under wine wrote no workbook"
+else
+  differing=$(/usr/bin/python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import workbook_cells
+print(workbook_cells.differences(sys.argv[2], sys.argv[3]) or "")' "$source_dir/tests/wine" \
+    "$tools_out/wine/книга.xlsx" "$tools_out/native/книга.xlsx")
+  [ -z "$differing" ] || fail "the workbook of the program's files differs from the native one: $differing"
+fi
+run_tool_pair check dataset check .
+run_tool_pair rescore score --check --rescore results.csv
+grep -q 'с другим результатом пересчёта: 0' "$tools_out/wine/rescore.txt" ||
+  fail "the score tool under wine re-scores the program's row otherwise: $(cat "$tools_out/wine/rescore.txt")"
 
 # The title: from its first frame to the instructions the delays add up to
 # 3 x 280 + 2 x 1000 + 3 x 1010 + 40 + 400 + 40 = 6350 ms.

@@ -2,13 +2,15 @@
 
 #include <filesystem>
 
+#include "utf8_path.h"
+
 namespace veld {
 
 Findings CheckDataSet(const std::string& directory) {
   // The program opens its files by their bare names in its working
   // directory; the check does the same.
   const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(directory);
+  std::filesystem::current_path(PathFromUtf8(directory));
   Findings findings;
   CheckItemFiles(findings);
   CheckPictureFiles(findings);

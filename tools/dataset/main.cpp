@@ -6,16 +6,20 @@
 //   veldoransk-dataset items   ITEMS.TXT QUESTION.DAT ANSWER.DAT
 //   veldoransk-dataset library INTERPRE.TXT INTERPRE.DOC
 //   veldoransk-dataset melody  MELODY.TXT VELDMUS.DAT
-#include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "dataset_check.h"
+#include "desktop_check.h"
 #include "item_files.h"
 #include "library_file.h"
 #include "melody_file.h"
+#include "platform/services/wall_clock.h"
 #include "source_text.h"
+#include "tool_front.h"
+#include "utf8_path.h"
 
 using namespace veld;
 
@@ -49,29 +53,39 @@ constexpr const char* kHelp =
     "  Build the data files from their UTF-8 sources (as the build does).\n";
 
 int Usage() {
-  std::fputs(kHelp, stderr);
+  std::cerr << kHelp;
   return 2;
 }
 
 int Check(const std::string& directory) {
   std::error_code error;
-  if (!std::filesystem::is_directory(directory, error)) {
-    std::fprintf(stderr, "veldoransk-dataset: каталога %s нет\n", directory.c_str());
+  if (!std::filesystem::is_directory(PathFromUtf8(directory), error)) {
+    std::cerr << "veldoransk-dataset: каталога " << directory << " нет\n";
     return 2;
   }
   const Findings findings = CheckDataSet(directory);
-  std::fputs(FormatFindings(findings).c_str(), stdout);
+  std::cout << FormatFindings(findings);
   return findings.empty() ? 0 : 1;
 }
 
-}  // namespace
+// Started by a double click: the tool's own folder (or a folder dropped on
+// it), the findings shown in a window.
+int FromExplorer(const std::vector<std::string>& dropped) {
+  std::error_code error;
+  const bool folder_dropped = !dropped.empty() && std::filesystem::is_directory(PathFromUtf8(dropped[0]), error);
+  const CheckMessage message = DesktopCheck(folder_dropped ? dropped[0] : front::ProgramFolder(), ReadWallClock());
+  // Many findings are read in Notepad, which stays open; a few in a box.
+  if (!message.report_path.empty() && front::OpenTextFile(message.report_path)) return 1;
+  front::ShowMessage("veldoransk-dataset", message.text,
+                     message.findings ? front::MessageKind::Warning : front::MessageKind::Information);
+  return message.findings ? 1 : 0;
+}
 
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+int FromCommandLine(const std::vector<std::string>& args) {
   if (args.empty()) return Usage();
   const std::string& kind = args[0];
   if (kind == "--help" || kind == "-h") {
-    std::fputs(kHelp, stdout);
+    std::cout << kHelp;
     return 0;
   }
   if (kind == "check" && args.size() <= 2) return Check(args.size() == 2 ? args[1] : ".");
@@ -95,10 +109,16 @@ int main(int argc, char** argv) {
     // No stale file from an earlier build may be shipped in place of this one.
     for (const std::string& output : outputs) {
       std::error_code ignored;
-      std::filesystem::remove(output, ignored);
+      std::filesystem::remove(PathFromUtf8(output), ignored);
     }
-    std::fprintf(stderr, "veldoransk-dataset: %s\n", error.what());
+    std::cerr << "veldoransk-dataset: " << error.what() << "\n";
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return front::RunTool(argc, argv, "veldoransk-dataset", FromCommandLine, FromExplorer);
 }

@@ -7,6 +7,7 @@
 
 #include "pending_output.h"
 #include "tables_writer.h"
+#include "utf8_path.h"
 
 namespace veld {
 
@@ -15,7 +16,7 @@ namespace {
 class CsvTable {
  public:
   CsvTable(const std::filesystem::path& path, bool replace, const std::vector<std::string>& header)
-      : output_(path.string(), replace), out_(output_.temporary_path(), std::ios::binary) {
+      : output_(Utf8FromPath(path), replace), out_(PathFromUtf8(output_.temporary_path()), std::ios::binary) {
     if (!out_) throw ExportError{"не удалось начать " + output_.Path()};
     out_ << CsvRecord(header, ',', "\n");
   }
@@ -67,9 +68,10 @@ class CsvTablesWriter : public TablesWriter {
 
 std::unique_ptr<TablesWriter> OpenCsvTables(const std::string& directory, bool replace) {
   std::error_code error;
-  std::filesystem::create_directories(directory, error);
-  if (!std::filesystem::is_directory(directory, error)) throw ExportError{"каталог " + directory + " не создаётся"};
-  return std::make_unique<CsvTablesWriter>(directory, replace);
+  const std::filesystem::path folder = PathFromUtf8(directory);
+  std::filesystem::create_directories(folder, error);
+  if (!std::filesystem::is_directory(folder, error)) throw ExportError{"каталог " + directory + " не создаётся"};
+  return std::make_unique<CsvTablesWriter>(folder, replace);
 }
 
 }  // namespace veld

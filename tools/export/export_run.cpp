@@ -19,6 +19,7 @@
 #include "summary_reader.h"
 #include "tables_writer.h"
 #include "trials_index.h"
+#include "utf8_path.h"
 
 namespace veld {
 
@@ -44,7 +45,7 @@ std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = 146959810393466
 // Which kind of file this is, by its first bytes: results.csv begins with
 // its header (after the byte-order mark), svod.doc with a name line.
 InputKind KindOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
   if (!in) throw ExportError{path + ": файл не читается"};
   std::string head(64, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
@@ -115,8 +116,8 @@ class Export {
   PseudonymKey ReadKey() {
     PseudonymKey key;
     std::error_code error;
-    if (!fs::exists(options_.key_path, error)) return key;
-    std::ifstream in(options_.key_path, std::ios::binary);
+    if (!fs::exists(PathFromUtf8(options_.key_path), error)) return key;
+    std::ifstream in(PathFromUtf8(options_.key_path), std::ios::binary);
     std::string why;
     if (!in || !key.Read(in, why)) {
       throw ExportError{options_.key_path + ": " + (in ? why : "файл не читается") + "; ключ не тронут"};
@@ -125,7 +126,7 @@ class Export {
   }
 
   static void WriteWhole(PendingOutput& output, const std::string& text) {
-    std::ofstream out(output.temporary_path(), std::ios::binary);
+    std::ofstream out(PathFromUtf8(output.temporary_path()), std::ios::binary);
     out << text;
     out.close();
     if (!out) throw ExportError{"не удалось записать " + output.Path()};
@@ -150,15 +151,20 @@ class Export {
 
   std::vector<Input> Classify() {
     std::vector<Input> inputs;
-    std::unordered_set<std::string> seen_files, seen_contents;
+    std::unordered_set<std::string> seen_contents;
+    std::vector<fs::path> seen_files;
     for (const std::string& path : options_.inputs) {
-      struct stat info {};
-      if (::stat(path.c_str(), &info) != 0) throw ExportError{path + ": файла нет"};
-      if (!S_ISREG(info.st_mode)) throw ExportError{path + ": это не файл"};
+      const fs::path file = PathFromUtf8(path);
+      std::error_code error;
+      const fs::file_status status = fs::status(file, error);
+      if (!fs::exists(status)) throw ExportError{path + ": файла нет"};
+      if (!fs::is_regular_file(status)) throw ExportError{path + ": это не файл"};
       const InputKind kind = KindOf(path);
       // The same file twice, or (for svod.doc, whose records carry no
       // identity) a copy of one: read once.
-      bool again = !seen_files.insert(std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino)).second;
+      bool again = false;
+      for (const fs::path& seen : seen_files) again = again || fs::equivalent(seen, file, error);
+      seen_files.push_back(file);
       if (!again && kind == InputKind::Summary) again = !seen_contents.insert(ContentHash(path)).second;
       if (again) {
         *err_ << path << ": тот же файл уже прочитан, пропущен\n";
@@ -171,7 +177,7 @@ class Export {
   }
 
   static std::string ContentHash(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     std::uint64_t hash = 14695981039346656037ull;
     char buffer[65536];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
@@ -181,8 +187,8 @@ class Export {
 
   static std::string Directory(const std::string& path) {
     std::error_code error;
-    const fs::path absolute = fs::weakly_canonical(fs::absolute(path), error);
-    return (error ? fs::path(path) : absolute).parent_path().string();
+    const fs::path absolute = fs::weakly_canonical(fs::absolute(PathFromUtf8(path)), error);
+    return Utf8FromPath((error ? PathFromUtf8(path) : absolute).parent_path());
   }
 
   static std::string ScoresKey(const std::string& directory, const GroupRow& row) {
@@ -212,7 +218,7 @@ class Export {
   }
 
   void ReadResults(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     if (!in) throw ExportError{path + ": файл не читается"};
     ResultsFileReader reader(in, path);
     std::string error;
@@ -221,7 +227,7 @@ class Export {
     InputReport& input = NewInput(path, "results.csv");
     std::optional<TrialsIndex> trials;
     {
-      const std::string trials_path = (fs::path(path).parent_path() / "trials.csv").string();
+      const std::string trials_path = Utf8FromPath(PathFromUtf8(path).parent_path() / "trials.csv");
       trials.emplace();
       if (!trials->Open(trials_path, error)) {
         if (!error.empty()) *err_ << error << "; ответы взяты из results.csv\n";
@@ -258,7 +264,7 @@ class Export {
   }
 
   void ReadSummary(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     if (!in) throw ExportError{path + ": файл не читается"};
     SummaryFileReader reader(in, path);
     const std::string directory = Directory(path);

@@ -1,10 +1,13 @@
 // veldoransk-export: merges results.csv and svod.doc files from several PCs
 // into one Excel workbook (and plain CSV tables on request).
-#include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "desktop_export.h"
 #include "export_run.h"
+#include "platform/services/wall_clock.h"
+#include "tool_front.h"
 
 using namespace veld;
 
@@ -70,15 +73,13 @@ int Usage(const std::string& why) {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int FromCommandLine(const std::vector<std::string>& args) {
   ExportOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     const auto value = [&](std::string& into) {
-      if (i + 1 >= argc) return false;
-      into = argv[++i];
+      if (i + 1 >= args.size()) return false;
+      into = args[++i];
       return true;
     };
     if (arg == "--help" || arg == "-h") {
@@ -118,4 +119,18 @@ int main(int argc, char** argv) {
   }
   if (!options.no_names && !options.key_path.empty()) return Usage("--key имеет смысл только с --no-names");
   return RunExport(options, std::cout, std::cerr);
+}
+
+// The dropped files and folders, or the tool's own folder, into a new book.
+int FromExplorer(const std::vector<std::string>& dropped) {
+  const DesktopMessage message = DesktopExport(dropped, front::ProgramFolder(), ReadWallClock());
+  front::ShowMessage("veldoransk-export", message.text,
+                     message.failed ? front::MessageKind::Error : front::MessageKind::Information);
+  return message.failed ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return front::RunTool(argc, argv, "veldoransk-export", FromCommandLine, FromExplorer);
 }

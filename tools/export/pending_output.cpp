@@ -1,44 +1,58 @@
 #include "pending_output.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <stdio.h>
-#include <unistd.h>
+
+#include "platform/files/files.h"
+#include "utf8_path.h"
 
 namespace veld {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Tells temporary files of exports running at once apart.
+std::string UniquePart() {
+  static const auto start = fs::file_time_type::clock::now().time_since_epoch().count();
+  static int count = 0;
+  return std::to_string(start) + "-" + std::to_string(++count);
+}
+
+}  // namespace
+
 PendingOutput::PendingOutput(std::string path, bool replace) : path_(std::move(path)), replace_(replace) {
   std::error_code error;
-  if (!replace_ && fs::exists(path_, error)) {
+  const fs::path target = PathFromUtf8(path_);
+  if (!replace_ && fs::exists(target, error)) {
     throw ExportError{"файл " + path_ + " уже есть; выберите другое имя или добавьте --force, чтобы заменить его"};
   }
-  const fs::path target(path_);
-  const std::string hidden = std::string(".").append(target.filename().string()).append(".");
-  temporary_ = (target.parent_path() / (hidden + std::to_string(::getpid()) + ".part")).string();
+  const std::string hidden = "." + Utf8FromPath(target.filename()) + ".";
+  temporary_ = Utf8FromPath(target.parent_path() / PathFromUtf8(hidden + UniquePart() + ".part"));
 }
 
 PendingOutput::~PendingOutput() {
-  if (!committed_) ::unlink(temporary_.c_str());
+  if (!committed_) files_os::Remove(temporary_);
 }
 
 void PendingOutput::Commit() {
   // On the disk before it takes the name: a power cut then leaves the old
   // file or the whole new one (the key of codes above all).
-  const int fd = ::open(temporary_.c_str(), O_RDONLY);
-  if (fd < 0 || ::fsync(fd) != 0) {
-    const int error = errno;
-    if (fd >= 0) ::close(fd);
-    throw ExportError{"не удалось записать " + path_ + ": " + std::strerror(error)};
+  // (Opened for writing: Windows forces only such a handle's data.)
+  files_os::NativeFile file = files_os::kNoFile;
+  bool created = false;
+  int result = files_os::OpenForAppending(temporary_, files_os::AppendOpen::ExistingOnly, file, created);
+  if (result == kIoOk) {
+    result = files_os::Sync(file);
+    const int closed = files_os::Close(file);
+    if (result == kIoOk) result = closed;
   }
-  ::close(fd);
-  const int result = replace_ ? ::rename(temporary_.c_str(), path_.c_str())
-                              : ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE);
-  if (result != 0) {
-    throw ExportError{"не удалось записать " + path_ + ": " + std::strerror(errno)};
+  if (result == kIoOk) {
+    result = replace_ ? files_os::RenameReplacing(temporary_, path_) : files_os::RenameNoReplace(temporary_, path_);
+  }
+  if (result != kIoOk) {
+    throw ExportError{"не удалось записать " + path_ +
+                      (result == kIoAccessDenied ? ": такой файл уже есть или запись запрещена"
+                                                 : ": ошибка ввода-вывода " + std::to_string(result))};
   }
   committed_ = true;
 }

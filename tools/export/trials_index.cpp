@@ -6,12 +6,13 @@
 #include "group_tables.h"
 #include "output/results_table.h"
 #include "output/trials_table.h"
+#include "utf8_path.h"
 
 namespace veld {
 
 bool TrialsIndex::Open(const std::string& path, std::string& error) {
   error.clear();
-  in_.open(path, std::ios::binary);
+  in_.open(PathFromUtf8(path), std::ios::binary);
   if (!in_) return false;
   CsvRecordReader reader(in_, ';');
   CsvInputRecord record;

@@ -2,8 +2,13 @@
 // and written as the program writes its subjects.
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "desktop_score.h"
+#include "platform/services/wall_clock.h"
 #include "score_run.h"
+#include "tool_front.h"
+#include "utf8_path.h"
 
 using namespace veld;
 
@@ -55,15 +60,13 @@ int Usage(const std::string& why) {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int FromCommandLine(const std::vector<std::string>& args) {
   ScoreOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     const auto value = [&](std::string& into) {
-      if (i + 1 >= argc) return false;
-      into = argv[++i];
+      if (i + 1 >= args.size()) return false;
+      into = args[++i];
       return true;
     };
     if (arg == "--help" || arg == "-h") {
@@ -89,4 +92,31 @@ int main(int argc, char** argv) {
   }
   if (!options.rescore.empty() && !options.input.empty()) return Usage("--rescore и файл протоколов вместе не берутся");
   return RunScore(options, std::cin, std::cout, std::cerr);
+}
+
+// Each dropped protocols file into its own new folder, a message for each.
+int FromExplorer(const std::vector<std::string>& dropped) {
+  if (dropped.empty()) {
+    front::ShowMessage("veldoransk-score",
+                       "Перетащите файл с протоколами (текст, по испытуемому в строке) на значок "
+                       "veldoransk-score.exe: он будет подсчитан в новую папку рядом с файлом.\n"
+                       "Из командной строки: veldoransk-score --help.",
+                       front::MessageKind::Information);
+    return 2;
+  }
+  const std::string library = Utf8FromPath(PathFromUtf8(front::ProgramFolder()) / "interpre.doc");
+  int code = 0;
+  for (const std::string& file : dropped) {
+    const ScoreMessage message = DesktopScore(file, library, ReadWallClock());
+    front::ShowMessage("veldoransk-score", message.text,
+                       message.failed ? front::MessageKind::Error : front::MessageKind::Information);
+    if (message.failed) code = 1;
+  }
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return front::RunTool(argc, argv, "veldoransk-score", FromCommandLine, FromExplorer);
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "output/report_file_name.h"
+#include "utf8_path.h"
 
 namespace veld {
 
@@ -17,9 +18,12 @@ std::string FreeReportStem(const std::string& directory, const std::string& stem
   namespace fs = std::filesystem;
   for (int n = 1;; ++n) {
     const std::string candidate = n == 1 ? stem : stem + "-" + std::to_string(n);
-    const fs::path base = fs::path(directory) / candidate;
+    const fs::path folder = PathFromUtf8(directory);
     std::error_code error;
-    if (!fs::exists(base.string() + ".doc", error) && !fs::exists(base.string() + ".html", error)) return candidate;
+    if (!fs::exists(folder / PathFromUtf8(candidate + ".doc"), error) &&
+        !fs::exists(folder / PathFromUtf8(candidate + ".html"), error)) {
+      return candidate;
+    }
   }
 }
 

@@ -22,6 +22,7 @@
 #include "results_reader.h"
 #include "scoring/interpretation.h"
 #include "scoring/tally.h"
+#include "utf8_path.h"
 
 namespace veld {
 
@@ -59,7 +60,7 @@ void ReadPaper(std::istream& in, const std::string& name, Input& input, std::ost
 }
 
 bool ReadRescore(const std::string& path, Input& input, std::ostream& err) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
   if (!in) {
     err << "veldoransk-score: " << path << " не читается\n";
     return false;
@@ -205,9 +206,9 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
   if (!options.rescore.empty()) {
     if (!ReadRescore(options.rescore, input, err)) return 2;
   } else if (options.input.empty() || options.input == "-") {
-    ReadPaper(in, "stdin", input, err);
+    ReadPaper(in, options.input_name, input, err);
   } else {
-    std::ifstream file(options.input, std::ios::binary);
+    std::ifstream file(PathFromUtf8(options.input), std::ios::binary);
     if (!file) {
       err << "veldoransk-score: " << options.input << " не читается\n";
       return 2;
@@ -229,7 +230,8 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
       return 2;
     }
     std::error_code same;
-    if (!options.rescore.empty() && std::filesystem::equivalent(options.rescore, options.results, same)) {
+    if (!options.rescore.empty() &&
+        std::filesystem::equivalent(PathFromUtf8(options.rescore), PathFromUtf8(options.results), same)) {
       err << "veldoransk-score: пересчёт " << options.rescore
           << " дописал бы строки в ту же таблицу: укажите другую --results ФАЙЛ; ничего не записано\n";
       return 2;
@@ -250,8 +252,8 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
     }
     if (!options.out_dir.empty()) {
       std::error_code error;
-      std::filesystem::create_directories(options.out_dir, error);
-      if (!std::filesystem::is_directory(options.out_dir, error)) {
+      std::filesystem::create_directories(PathFromUtf8(options.out_dir), error);
+      if (!std::filesystem::is_directory(PathFromUtf8(options.out_dir), error)) {
         err << "veldoransk-score: каталог " << options.out_dir << " не создаётся\n";
         return 2;
       }
@@ -284,7 +286,7 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
     std::string stem;
     if (!options.out_dir.empty()) {
       stem = FreeReportStem(options.out_dir, ReportStem(protocol.line, Utf8FromCp866(protocol.paper.subject.Name)));
-      if (!FileName((std::filesystem::path(options.out_dir) / (stem + ".doc")).string(), report, err)) return 2;
+      if (!FileName(Utf8FromPath(PathFromUtf8(options.out_dir) / PathFromUtf8(stem + ".doc")), report, err)) return 2;
     }
     try {
       if (!options.out_dir.empty()) {

@@ -9,6 +9,7 @@ namespace veld {
 
 struct ScoreOptions {
   std::string input;                     // protocols file; empty or "-": standard input
+  std::string input_name = "stdin";      // what messages call standard input
   std::string rescore;                   // --rescore: a results.csv instead
   std::string summary = "svod.doc";      // --summary
   std::string results = "results.csv";   // --results

@@ -21,6 +21,9 @@ std::string Cp866FromUtf8(std::string_view utf8, bool* all_mapped = nullptr);
 // CP866 to UTF-8.
 std::string Utf8FromCp866(std::string_view cp866);
 
+// Appends one character of the Basic Multilingual Plane as UTF-8.
+void AppendUtf8(std::string& out, char32_t codepoint);
+
 // Decodes one UTF-8 sequence at text[pos], advancing pos; invalid bytes give U+FFFD.
 char32_t NextCodepoint(std::string_view text, size_t& pos);
 

@@ -22,6 +22,9 @@ import openpyxl
 
 from export_checks import CODES, COLUMNS, FACTORS, SUMS, TRIAL_COLUMNS, check, finish
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import program_files  # noqa: E402
+
 BUILD, SOURCE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 EXPORT = os.path.join(BUILD, "tools", "export", "veldoransk-export")
 REPLAY = os.path.join(BUILD, "veldoransk-replay")
@@ -75,31 +78,9 @@ def run(args, cwd):
 
 
 def program_run(directory, name, positions, run_id=None, keep_results=True):
-    """The program's own files for one subject through the replay: svod.doc
-    and results.csv (an interrupted subject, Esc after fewer than 24
-    answers, adds only its row). Each answer is given after 1 s."""
-    for entry in os.listdir(DATASET):
-        shutil.copy(os.path.join(DATASET, entry), directory)
-    script = "key Space\nkey Enter\ntype %s\nkey Enter\ntype 1980\nkey Enter\n" % name
-    script += "key Enter\n" * 3
-    for position in positions:
-        script += "key Down\n" * (position - 1) + "wait 1000\nkey Enter\n"
-    script += "key n\n" if len(positions) == 24 else "key Esc\n"
-    with open(os.path.join(directory, "script.txt"), "w", encoding="utf-8") as f:
-        f.write(script)
-    arguments = [REPLAY, "--start-time", "2026-12-23T10:00:00+03:00"]
-    if run_id:
-        arguments += ["--run-id", run_id]
-    done = subprocess.run(arguments + ["script.txt"], cwd=directory, capture_output=True, text=True)
+    """The program's own files for one subject (tests/support/program_files.py)."""
+    done = program_files.program_run(REPLAY, DATASET, directory, name, positions, run_id, keep_results)
     check(done.returncode == (0 if len(positions) == 24 else 1), "the replay's exit code: " + done.stderr)
-    for entry in os.listdir(DATASET) + ["script.txt", "report.doc", "reports"]:
-        path = os.path.join(directory, entry)
-        if os.path.isdir(path):
-            shutil.rmtree(path)
-        elif os.path.exists(path):
-            os.remove(path)
-    if not keep_results:
-        os.remove(os.path.join(directory, "results.csv"))
 
 
 work = tempfile.mkdtemp()
