@@ -15,7 +15,6 @@ namespace {
 struct ExistingTable {
   bool present = false;
   ResultsFileStart start = ResultsFileStart::Empty;
-  bool ends_with_line_end = true;
 };
 
 // What is there now: absent, or how it begins and ends. Only absence is
@@ -33,12 +32,6 @@ ExistingTable LookAtTable(const std::string& file_name) {
   std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, ResultsHeaderLine().size())), '\0');
   BinaryRead(file, reinterpret_cast<std::uint8_t*>(head.data()), head.size());
   table.start = ClassifyResultsStart(head);
-  if (size > 0) {
-    std::uint8_t last = 0;
-    BinarySeek(file, size - 1);
-    BinaryRead(file, &last, 1);
-    table.ends_with_line_end = last == '\n';
-  }
   BinaryClose(file);
   if (table.start == ResultsFileStart::Foreign) FatalIoError(kIoAccessDenied, file_name);
   return table;
@@ -116,33 +109,57 @@ SubjectResult SubjectResultOf(const RunState& state, bool complete, const WallTi
   return result;
 }
 
-void WriteResultsRow(RunState& state, bool complete) {
+void EndSubjectRecord(RunState& state) {
   state.SubjectUnderway = false;
   // The HTML report names the same moment as the row.
   state.SubjectFinished = clk_wall_time();
+}
+
+void WriteResultsRow(RunState& state, bool complete) {
+  EndSubjectRecord(state);
   AppendResultsRow(kResultsFileName, SubjectResultOf(state, complete, state.SubjectFinished));
 }
 
-void AppendResultsRow(const std::string& file_name, const SubjectResult& result) {
+AppendStart OpenResultsForAppending(TextFile& file, const std::string& file_name) {
   const ExistingTable table = LookAtTable(file_name);
-  TextFile file;
   TextAssign(file, file_name);
-  std::string bytes;
   if (!table.present) {
     TextCreateNew(file);  // fails rather than truncates if it appeared meanwhile
   } else {
     TextAppendRaw(file);
   }
-  if (table.start == ResultsFileStart::Empty) {
-    bytes = ResultsHeaderLine();
-  } else if (!table.ends_with_line_end) {
-    bytes = "\r\n";  // a last line left open (an edit by hand) is closed, not joined
+  AppendStart start;
+  start.offset = TextSize(file);
+  if (start.offset == 0) {
+    start.prefix = ResultsHeaderLine();
+    return start;
   }
-  bytes += CsvRecord(ResultsFields(result));
+  // A row cut inside a quoted field (a power cut) would swallow every later
+  // row: its quote is closed, so that every reader sees the next row as a
+  // row. A last line left open otherwise (an edit by hand) is closed, not
+  // joined.
+  CsvQuoteScan scan;
+  constexpr std::size_t kChunkBytes = 64 * 1024;
+  for (std::uint64_t at = 0; at < start.offset; at += kChunkBytes) scan.Feed(TextBytesAt(file, at, kChunkBytes));
+  if (scan.QuoteOpen()) {
+    start.prefix = "\"\r\n";
+  } else if (TextLastLineOpen(file)) {
+    start.prefix = "\r\n";
+  }
+  return start;
+}
+
+void AppendWhole(TextFile& file, std::string_view bytes) {
   // One write, forced to the disk; a write that fails is cut back whole.
   TextWrite(file, bytes);
   TextFlush(file);
   TextClose(file);
+}
+
+void AppendResultsRow(const std::string& file_name, const SubjectResult& result) {
+  TextFile file;
+  const AppendStart start = OpenResultsForAppending(file, file_name);
+  AppendWhole(file, start.prefix + CsvRecord(ResultsFields(result)));
 }
 
 }  // namespace veld

@@ -3,12 +3,16 @@
 // subject ends, beside svod.doc. Written through the same file layer, one
 // row in one write forced to the disk; the file is created (with its header)
 // only when absent and is otherwise only ever appended to.
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "model/run_state.h"
 #include "output/results_table.h"
 
 namespace veld {
+
+struct TextFile;
 
 inline constexpr const char* kResultsFileName = "results.csv";
 
@@ -28,9 +32,26 @@ std::string ItemsDigest();
 // The subject's data as the table's record.
 SubjectResult SubjectResultOf(const RunState& state, bool complete, const WallTime& finished);
 
+// The subject's test is over: it is no longer under way, and its end is
+// now (the moment its row and its HTML report name).
+void EndSubjectRecord(RunState& state);
+
 // Appends the subject's row, complete or (Esc, the window closed)
 // interrupted; the subject is no longer under way afterwards.
 void WriteResultsRow(RunState& state, bool complete);
+
+// Where an appended file's new bytes begin, and what must go before them
+// there: the header of a new table, or the end of a last line left open.
+struct AppendStart {
+  std::uint64_t offset = 0;
+  std::string prefix;
+};
+// Opens the table `file_name` for appending (TextFile, under its lock),
+// creating it when absent; the fatal I/O check when it is not this
+// program's table.
+AppendStart OpenResultsForAppending(TextFile& file, const std::string& file_name);
+// Writes `bytes` in one request, forces them to the disk and closes.
+void AppendWhole(TextFile& file, std::string_view bytes);
 
 // Appends one row to the table `file_name`, creating it with its header
 // when absent; the fatal I/O check when it is not this program's table.

@@ -6,11 +6,8 @@
 
 #include "items/item.h"
 #include "model/run_state.h"
-#include "output/html_report_data.h"
-#include "output/html_report_file.h"
-#include "output/report.h"
 #include "output/results_file.h"
-#include "output/summary.h"
+#include "output/subject_outputs.h"
 #include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/device/device.h"
@@ -19,6 +16,7 @@
 #include "platform/graphics.h"
 #include "platform/run_id.h"
 #include "run/finish_subject.h"
+#include "run/recovery_notice.h"
 #include "run/upper_glyph_table.h"
 #include "run/wait_notice.h"
 #include "scoring/interpretation.h"
@@ -60,7 +58,7 @@ void PrepareGraphics() {
 
 void RunSubject(RunState& state) {
   // Subject cycle, in order. Each step below is one operation of the program.
-  CheckResultsFile();
+  CheckSubjectOutputs();
   BeginSubjectRecord(state);
   ShowInstructions(state);
   ItemFiles item_files;
@@ -73,11 +71,17 @@ void RunSubject(RunState& state) {
   ShowWaitNotice();
   TallyFactors(state);
   ChooseInterpretations(state);
-  WriteSummary(state);
-  WriteResultsRow(state, true);
-  const CopiedParagraphs paragraphs = WriteReport(state);
-  WriteHtmlReport(HtmlReportFromRun(state, paragraphs));
-  FinishSubject(state);
+  EndSubjectRecord(state);
+  WriteSubjectOutputs(state);
+  try {
+    FinishSubject(state);
+  } catch (const ProgramExit&) {
+    // An orderly end leaves the report as report.doc, as it always did;
+    // only a program stopped in the rename box leaves the journal behind.
+    CloseSubjectJournal();
+    throw;
+  }
+  CloseSubjectJournal();
 }
 
 void Run(RunState& state, FileHandle& folder_lock) {
@@ -86,6 +90,7 @@ void Run(RunState& state, FileHandle& folder_lock) {
   EnterGraphics(state);
   // Once the screen can show why a second program in the folder is refused.
   folder_lock = LockWorkingFolder();
+  ShowRecoveryNotice(state, RecoverWorkingFolder());
   ShowTitle(state);
   state.RunId = clk_run_id();
   do {

@@ -23,37 +23,26 @@ std::string InRussian(const std::string& error) {
   return error;
 }
 
-// Whether a quoted field is still open at the end of `text`: only a quote
-// at a field's start opens one (a stray quote elsewhere is the reader's to
-// refuse), and inside one a doubled quote is a quote.
-bool QuoteOpen(std::string_view text, char separator) {
-  bool quoted = false;
-  bool field_start = true;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c != '"') continue;
-      if (i + 1 < text.size() && text[i + 1] == '"') {
-        ++i;
-        continue;
-      }
-      quoted = false;
-    } else if (c == '"' && field_start) {
-      quoted = true;
-    }
-    field_start = !quoted && (c == separator || c == '\n');
-  }
-  return quoted;
-}
-
 }  // namespace
 
-CsvRecordReader::CsvRecordReader(std::istream& in, char separator) : in_(in), separator_(separator) {}
+CsvRecordReader::CsvRecordReader(std::istream& in, char separator, RecordStart record_start)
+    : in_(in), separator_(separator), record_start_(record_start) {}
 
 bool CsvRecordReader::ReadLine(std::string& line) {
-  if (!std::getline(in_, line)) return false;
+  if (unread_) {
+    unread_ = false;
+    line = std::move(unread_line_);
+  } else if (!std::getline(in_, line)) {
+    return false;
+  }
   ++line_;
   return true;
+}
+
+void CsvRecordReader::Unread(std::string line) {
+  unread_ = true;
+  unread_line_ = std::move(line);
+  --line_;
 }
 
 bool CsvRecordReader::Next(CsvInputRecord& record) {
@@ -62,9 +51,22 @@ bool CsvRecordReader::Next(CsvInputRecord& record) {
   std::string text;
   if (!ReadLine(text)) return false;
   record.line = line_;
-  // A quoted field may hold line ends; the record then goes on.
+  // A quoted field may hold line ends; the record then goes on. The quote
+  // is followed piece by piece, so that a long record costs its length.
+  CsvQuoteScan scan(separator_);
+  scan.Feed(text);
   std::string line;
-  while (QuoteOpen(text, separator_) && ReadLine(line)) text.append("\n").append(line);
+  while (scan.QuoteOpen() && ReadLine(line)) {
+    if (record_start_ && record_start_(line)) {
+      Unread(std::move(line));
+      record.error = "запись оборвана внутри поля в кавычках; следующая запись читается со строки " +
+                     std::to_string(line_ + 1);
+      return true;
+    }
+    scan.Feed("\n");
+    scan.Feed(line);
+    text.append("\n").append(line);
+  }
 
   std::string error;
   const auto records = ParseCsv(text, separator_, &error);

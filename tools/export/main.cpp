@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/files.h"
 #include "export_run.h"
 
 using namespace veld;
@@ -62,6 +63,8 @@ int Usage(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails and is handled; no signal ends the tool.
+  PrepareFileLayer();
   ExportOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

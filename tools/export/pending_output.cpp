@@ -8,18 +8,29 @@
 #include <cstring>
 #include <filesystem>
 
+#include "output/data_forms.h"
+#include "platform/files.h"
+
 namespace veld {
 
 namespace fs = std::filesystem;
 
 PendingOutput::PendingOutput(std::string path, bool replace) : path_(std::move(path)), replace_(replace) {
   std::error_code error;
+  // The program's own data in place of an output is never replaced, not
+  // even with --force: an export aimed at its own input would destroy it.
+  const DataForm held = DataFormOfFile(path_);
+  if (held != DataForm::None) {
+    throw ExportError{"файл " + path_ + " содержит " + DataFormName(held) +
+                      ": его нельзя заменить ни с --force, ни без; выберите другое имя"};
+  }
   if (!replace_ && fs::exists(path_, error)) {
     throw ExportError{"файл " + path_ + " уже есть; выберите другое имя или добавьте --force, чтобы заменить его"};
   }
   const fs::path target(path_);
   const std::string hidden = std::string(".").append(target.filename().string()).append(".");
-  temporary_ = (target.parent_path() / (hidden + std::to_string(::getpid()) + ".part")).string();
+  // The program's one naming scheme for files being written.
+  temporary_ = (target.parent_path() / (hidden + std::to_string(::getpid()) + std::string(kAsideSuffix))).string();
 }
 
 PendingOutput::~PendingOutput() {
