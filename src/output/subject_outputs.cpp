@@ -188,6 +188,8 @@ std::vector<OutputProblem> FindOutputProblems(const SubjectFiles& files) {
   probe(files.summary, ProbeOutput(files.summary, true));
   probe(files.results, ProbeOutput(files.results, true));
   probe(files.report, ProbeOutput(files.report, false));
+  // svod.doc only a link to report.doc: the new report would take every record.
+  if (ReplacingLoses(files.report, files.summary)) probe(files.report, kIoAccessDenied);
   if (!files.html_directory.empty()) probe(Cp866(files.html_directory), ProbeDirectory(files.html_directory));
   probe(files.journal, ProbeOutput(files.journal, false));
   return problems;
