@@ -143,8 +143,8 @@ AppendStart OpenResultsForAppending(TextFile& file, const std::string& file_name
   for (std::uint64_t at = 0; at < start.offset; at += kChunkBytes) scan.Feed(TextBytesAt(file, at, kChunkBytes));
   if (scan.QuoteOpen()) {
     start.prefix = "\"\r\n";
-  } else if (TextLastLineOpen(file)) {
-    start.prefix = "\r\n";
+  } else {
+    start.prefix = TextMissingLineEnd(file);
   }
   return start;
 }

@@ -30,7 +30,7 @@ AppendStart OpenSummaryForAppending(TextFile& file, const std::string& file_name
   // A last record cut short (a power cut; a tail of NUL bytes some file
   // systems leave) is kept as it is, and the next record starts on a line
   // of its own, where every reader finds it.
-  if (TextLastLineOpen(file)) start.prefix = "\r\n";
+  start.prefix = TextMissingLineEnd(file);
   return start;
 }
 

@@ -297,9 +297,11 @@ std::uint64_t TextSize(TextFile& file) {
   return size;
 }
 
-bool TextLastLineOpen(TextFile& file) {
+std::string_view TextMissingLineEnd(TextFile& file) {
   const std::uint64_t size = TextSize(file);
-  return size > 0 && TextBytesAt(file, size - 1, 1) != "\n";
+  if (size == 0) return {};
+  const std::string last = TextBytesAt(file, size - 1, 1);
+  return last == "\n" ? "" : last == "\r" ? "\n" : "\r\n";
 }
 
 std::string TextBytesAt(TextFile& file, std::uint64_t offset, std::size_t count) {

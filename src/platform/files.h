@@ -144,11 +144,11 @@ std::uint64_t TextAppendRaw(TextFile& file);
 void TextCreateNew(TextFile& file);
 // Writes what is pending and closes.
 void TextClose(TextFile& file);
-// For a file open for appending: its length; whether its last line is left
-// open (it is not empty and its last byte is no LF); `count` of its bytes
+// For a file open for appending: its length; what its last line lacks of
+// its line end (nothing, LF after a CR, or CR LF); `count` of its bytes
 // from `offset` (fewer at its end).
 std::uint64_t TextSize(TextFile& file);
-bool TextLastLineOpen(TextFile& file);
+std::string_view TextMissingLineEnd(TextFile& file);
 std::string TextBytesAt(TextFile& file, std::uint64_t offset, std::size_t count);
 
 // Reads one TextLine: the bytes up to CR (at most 255, the rest of a longer

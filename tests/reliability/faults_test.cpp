@@ -213,7 +213,7 @@ TEST_F(Faults, AReportLinkedToTheSummaryLeavesTheSummaryWhole) {
 }
 
 // svod.doc as a link to report.doc: the records live in report.doc's file,
-// which a new report must not replace.
+// which a new report must not replace; that is found before the subject.
 TEST_F(Faults, ASummaryThatIsALinkToTheReportIsNotReplaced) {
   fs::remove(dir / "svod.doc");
   WriteFile(dir / "report.doc", kEarlier);
@@ -221,11 +221,11 @@ TEST_F(Faults, ASummaryThatIsALinkToTheReportIsNotReplaced) {
   const ReplayResult result = Run();
   EXPECT_EQ(result.exit_code, kIoAccessDenied);
   EXPECT_NE(result.stderr_text.find("report.doc"), std::string::npos) << result.stderr_text;
-  EXPECT_EQ(ReadFile(dir / "report.doc"), kEarlier + kRecord);
+  EXPECT_EQ(ReadFile(dir / "report.doc"), kEarlier);
 }
 
-// A read-only report.doc is refused as before: the record is written, the
-// old report kept.
+// A read-only report.doc is refused before the subject starts: nothing of
+// the subject is written, the old report kept.
 TEST_F(Faults, AReadOnlyReportIsRefusedAndKept) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write any file; the fault matrix drops its rights for this";
   WriteFile(dir / "report.doc", "earlier report\r\n");
@@ -233,7 +233,7 @@ TEST_F(Faults, AReadOnlyReportIsRefusedAndKept) {
   const ReplayResult result = Run();
   EXPECT_EQ(result.exit_code, kIoAccessDenied);
   EXPECT_EQ(ReadFile(dir / "report.doc"), "earlier report\r\n");
-  EXPECT_EQ(ReadFile(dir / "svod.doc"), kEarlier + kRecord);
+  EXPECT_EQ(ReadFile(dir / "svod.doc"), kEarlier);
 }
 
 }  // namespace
