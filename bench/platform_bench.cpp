@@ -4,11 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/console.h"
 #include "platform/device/headless/headless.h"
-#include "platform/display.h"
-#include "platform/graphics.h"
-#include "platform/platform_state.h"
+#include "platform/pc/console.h"
+#include "platform/pc/display.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/platform_state.h"
 
 namespace veld {
 

@@ -8,8 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/device/headless/headless.h"
-#include "platform/keyboard.h"
-#include "platform/platform_state.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/platform_state.h"
 #include "run/program.h"
 
 namespace veld {

@@ -1,6 +1,6 @@
 # Embeds the Gothic and Sans Serif stroked fonts into the program at build time.
 # Their glyphs come from the Hershey fonts as Debian's hershey-fonts-data ships
-# them (see src/platform/HERSHEY_FONTS_NOTICE.txt); the build copies the two
+# them (see src/platform/pc/HERSHEY_FONTS_NOTICE.txt); the build copies the two
 # .jhf files byte for byte into a generated source, and the graphics layer
 # reads the strokes from there when a font is registered.
 set(VELD_HERSHEY_FONT_DIR "/usr/share/hershey-fonts" CACHE PATH "Folder of the Hershey .jhf font files")

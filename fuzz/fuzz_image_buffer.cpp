@@ -17,10 +17,10 @@
 
 #include "fuzz_support.h"
 #include "platform/device/headless/headless.h"
-#include "platform/display.h"
-#include "platform/graphics.h"
-#include "platform/image_buffer.h"
-#include "platform/platform_state.h"
+#include "platform/pc/display.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/image_buffer.h"
+#include "platform/pc/platform_state.h"
 
 using namespace veld;
 

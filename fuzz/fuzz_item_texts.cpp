@@ -14,11 +14,11 @@
 #include "items/item.h"
 #include "model/run_state.h"
 #include "platform/device/headless/headless.h"
-#include "platform/exit.h"
-#include "platform/graphics.h"
-#include "platform/image_buffer.h"
-#include "platform/keyboard.h"
-#include "platform/platform_state.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/image_buffer.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/platform_state.h"
+#include "platform/services/exit.h"
 #include "text_lines.h"
 
 using namespace veld;

@@ -13,12 +13,12 @@
 #include "items/picture.h"
 #include "model/run_state.h"
 #include "platform/device/headless/headless.h"
-#include "platform/display.h"
-#include "platform/exit.h"
-#include "platform/files.h"
-#include "platform/graphics.h"
-#include "platform/image_buffer.h"
-#include "platform/platform_state.h"
+#include "platform/files/files.h"
+#include "platform/pc/display.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/image_buffer.h"
+#include "platform/pc/platform_state.h"
+#include "platform/services/exit.h"
 
 using namespace veld;
 

@@ -9,7 +9,7 @@
 #include "fuzz_support.h"
 #include "picture_png.h"
 #include "platform/device/png_io.h"
-#include "platform/image_buffer.h"
+#include "platform/pc/image_buffer.h"
 
 using namespace veld;
 

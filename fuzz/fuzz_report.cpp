@@ -18,7 +18,7 @@
 #include "fuzz_support.h"
 #include "model/run_state.h"
 #include "output/report.h"
-#include "platform/exit.h"
+#include "platform/services/exit.h"
 #include "text_lines.h"
 
 using namespace veld;

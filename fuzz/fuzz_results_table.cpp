@@ -8,7 +8,7 @@
 
 #include "fuzz_support.h"
 #include "output/results_table.h"
-#include "platform/wall_clock.h"
+#include "platform/services/wall_clock.h"
 
 using namespace veld;
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/exit.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/services/exit.h"
 #include "text_lines.h"
 
 using namespace veld;

@@ -1,9 +1,9 @@
 #include "items/answer_menu.h"
 
 #include "items/menu_keys.h"
-#include "platform/exit.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/keyboard.h"
+#include "platform/services/exit.h"
 
 namespace veld {
 

@@ -2,10 +2,10 @@
 
 #include "items/answer_menu.h"
 #include "items/picture.h"
-#include "platform/display.h"
-#include "platform/files.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "platform/files/files.h"
+#include "platform/pc/display.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/keyboard.h"
 
 namespace veld {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "model/run_state.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace veld {
 

@@ -1,6 +1,6 @@
 #include "items/menu_keys.h"
 
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 
 namespace veld {
 

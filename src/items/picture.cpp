@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/exit.h"
-#include "platform/files.h"
-#include "platform/graphics.h"
-#include "platform/image_buffer.h"
+#include "platform/files/files.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/image_buffer.h"
+#include "platform/services/exit.h"
 
 namespace veld {
 

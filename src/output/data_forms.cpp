@@ -4,7 +4,7 @@
 #include "output/heading.h"
 #include "output/report.h"
 #include "output/results_table.h"
-#include "platform/whole_files.h"
+#include "platform/services/whole_files.h"
 
 namespace veld {
 

@@ -1,6 +1,6 @@
 #include "output/heading.h"
 
-#include "platform/cp866.h"
+#include "platform/pc/cp866.h"
 
 namespace veld {
 

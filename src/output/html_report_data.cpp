@@ -1,8 +1,8 @@
 #include "output/html_report_data.h"
 
 #include "output/results_table.h"
-#include "platform/cp866.h"
-#include "platform/wall_clock.h"
+#include "platform/pc/cp866.h"
+#include "platform/services/wall_clock.h"
 #include "scoring/tally.h"
 
 namespace veld {

@@ -1,9 +1,9 @@
 #include "output/html_report_file.h"
 
 #include "output/report_file_name.h"
-#include "platform/cp866.h"
-#include "platform/files.h"
-#include "platform/whole_files.h"
+#include "platform/files/files.h"
+#include "platform/pc/cp866.h"
+#include "platform/services/whole_files.h"
 
 namespace veld {
 

@@ -9,8 +9,8 @@
 #include "output/index_texts.h"
 #include "output/library_line.h"
 #include "output/summary.h"
-#include "platform/cp866.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/pc/cp866.h"
 
 namespace veld {
 

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "output/word_characters.h"
-#include "platform/cp866.h"
+#include "platform/pc/cp866.h"
 
 namespace veld {
 

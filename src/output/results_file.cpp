@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "output/sha256.h"
-#include "platform/files.h"
-#include "platform/wall_clock.h"
+#include "platform/files/files.h"
+#include "platform/services/wall_clock.h"
 
 namespace veld {
 

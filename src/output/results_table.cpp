@@ -1,8 +1,8 @@
 #include "output/results_table.h"
 
 #include "output/real_format.h"
-#include "platform/cp866.h"
-#include "platform/wall_clock.h"
+#include "platform/pc/cp866.h"
+#include "platform/services/wall_clock.h"
 
 namespace veld {
 

@@ -6,10 +6,10 @@
 #include "output/html_report_data.h"
 #include "output/report_file_name.h"
 #include "output/results_table.h"
-#include "platform/cp866.h"
-#include "platform/files.h"
-#include "platform/wall_clock.h"
-#include "platform/whole_files.h"
+#include "platform/pc/cp866.h"
+#include "platform/files/files.h"
+#include "platform/services/wall_clock.h"
+#include "platform/services/whole_files.h"
 
 namespace veld {
 

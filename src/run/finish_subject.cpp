@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "output/report.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/files.h"
-#include "platform/keyboard.h"
-#include "platform/sound.h"
+#include "platform/files/files.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/console.h"
+#include "platform/pc/cp866.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/sound.h"
 #include "run/shadow_box.h"
 
 namespace veld {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/graphics.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/console.h"
+#include "platform/pc/cp866.h"
+#include "platform/pc/graphics.h"
 #include "run/shadow_box.h"
 
 namespace veld {

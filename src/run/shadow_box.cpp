@@ -1,6 +1,6 @@
 #include "run/shadow_box.h"
 
-#include "platform/console.h"
+#include "platform/pc/console.h"
 
 namespace veld {
 

@@ -1,7 +1,7 @@
 #include "run/upper_glyph_table.h"
 
-#include "platform/font8x8.h"
-#include "platform/graphics.h"
+#include "platform/pc/font8x8.h"
+#include "platform/pc/graphics.h"
 
 namespace veld {
 

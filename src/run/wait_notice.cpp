@@ -1,8 +1,8 @@
 #include "run/wait_notice.h"
 
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/graphics.h"
+#include "platform/pc/console.h"
+#include "platform/pc/cp866.h"
+#include "platform/pc/graphics.h"
 #include "run/shadow_box.h"
 
 namespace veld {

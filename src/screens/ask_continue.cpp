@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/exit.h"
-#include "platform/keyboard.h"
+#include "platform/pc/console.h"
+#include "platform/pc/cp866.h"
+#include "platform/pc/keyboard.h"
+#include "platform/services/exit.h"
 #include "screens/instruction_texts.h"
 
 namespace veld {

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/graphics.h"
-#include "platform/wall_clock.h"
+#include "platform/pc/console.h"
+#include "platform/pc/cp866.h"
+#include "platform/pc/graphics.h"
+#include "platform/services/wall_clock.h"
 #include "screens/ask_continue.h"
 #include "screens/instruction_texts.h"
 

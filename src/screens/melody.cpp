@@ -3,7 +3,7 @@
 #include <functional>
 #include <utility>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace veld {
 

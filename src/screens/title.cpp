@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
-#include "platform/cp866.h"
-#include "platform/exit.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/sound.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/cp866.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/sound.h"
+#include "platform/services/exit.h"
 #include "screens/credits.h"
 #include "screens/melody.h"
 #include "screens/title_steps.h"

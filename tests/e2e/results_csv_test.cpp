@@ -13,8 +13,8 @@
 
 #include "output/results_table.h"
 #include "output/sha256.h"
-#include "platform/cp866.h"
-#include "platform/wall_clock.h"
+#include "platform/pc/cp866.h"
+#include "platform/services/wall_clock.h"
 #include "support/replay_harness.h"
 
 namespace veld {

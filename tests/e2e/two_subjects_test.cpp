@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp866.h"
+#include "platform/pc/cp866.h"
 #include "support/replay_harness.h"
 
 namespace veld {

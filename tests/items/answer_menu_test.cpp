@@ -7,9 +7,9 @@
 
 #include "items_fixture.h"
 #include "platform/device/headless/replay_script.h"
-#include "platform/display.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "platform/pc/display.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/keyboard.h"
 
 namespace veld {
 

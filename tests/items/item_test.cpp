@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "items_fixture.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "platform/files/files.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/keyboard.h"
 
 namespace veld {
 

@@ -11,11 +11,11 @@
 
 #include "platform/device/headless/headless.h"
 #include "platform/device/headless/replay_script.h"
-#include "platform/display.h"
-#include "platform/exit.h"
-#include "platform/graphics.h"
-#include "platform/image_buffer.h"
-#include "platform/keyboard.h"
+#include "platform/pc/display.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/image_buffer.h"
+#include "platform/pc/keyboard.h"
+#include "platform/services/exit.h"
 #include "support/program_exit.h"
 #include "support/replay_harness.h"
 

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "items_fixture.h"
-#include "platform/files.h"
-#include "platform/graphics.h"
-#include "platform/image_buffer.h"
+#include "platform/files/files.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/image_buffer.h"
 #include "support/open_files.h"
 
 namespace veld {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "support/scratch_directory.h"
 
 namespace veld {

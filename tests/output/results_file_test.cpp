@@ -16,9 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "output/sha256.h"
-#include "platform/cp866.h"
-#include "platform/files.h"
-#include "platform/wall_clock.h"
+#include "platform/files/files.h"
+#include "platform/pc/cp866.h"
+#include "platform/services/wall_clock.h"
 #include "support/fresh_platform.h"
 #include "support/scratch_directory.h"
 

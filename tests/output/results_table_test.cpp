@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp866.h"
-#include "platform/wall_clock.h"
+#include "platform/pc/cp866.h"
+#include "platform/services/wall_clock.h"
 #include "support/replay_harness.h"
 
 namespace veld {

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "output/subject_journal.h"
-#include "platform/cp866.h"
-#include "platform/files.h"
+#include "platform/pc/cp866.h"
+#include "platform/files/files.h"
 #include "scoring/interpretation.h"
 #include "scoring/tally.h"
 #include "support/scratch_directory.h"

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "output/report.h"
-#include "platform/cp866.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
+#include "platform/pc/cp866.h"
 #include "support/open_files.h"
 #include "support/scratch_directory.h"
 

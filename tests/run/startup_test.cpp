@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "platform/cp866.h"
 #include "platform/device/headless/headless.h"
-#include "platform/display.h"
-#include "platform/exit.h"
-#include "platform/files.h"
-#include "platform/graphics.h"
+#include "platform/files/files.h"
+#include "platform/pc/console.h"
+#include "platform/pc/cp866.h"
+#include "platform/pc/display.h"
+#include "platform/pc/graphics.h"
+#include "platform/services/exit.h"
 #include "run/program.h"
 #include "run/wait_notice.h"
 #include "support/replay_harness.h"

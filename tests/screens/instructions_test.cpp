@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/display.h"
+#include "platform/pc/display.h"
 #include "screen_fixture.h"
 #include "screens/ask_continue.h"
 #include "screens/instruction_texts.h"

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "platform/cp866.h"
 #include "platform/device/headless/headless.h"
 #include "platform/device/headless/replay_script.h"
-#include "platform/exit.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "platform/pc/console.h"
+#include "platform/pc/cp866.h"
+#include "platform/pc/graphics.h"
+#include "platform/pc/keyboard.h"
+#include "platform/services/exit.h"
 #include "support/program_exit.h"
 #include "support/replay_harness.h"
 

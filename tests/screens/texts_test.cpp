@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp866.h"
+#include "platform/pc/cp866.h"
 #include "screens/credits.h"
 #include "screens/instruction_texts.h"
 

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
 #include "platform/device/png_io.h"
-#include "platform/sound.h"
+#include "platform/pc/clock.h"
+#include "platform/pc/sound.h"
 #include "screen_fixture.h"
 #include "screens/title_steps.h"
 #include "support/golden_screen.h"

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/device/headless/replay_script.h"
-#include "platform/display.h"
-#include "platform/keyboard.h"
-#include "platform/platform_state.h"
+#include "platform/pc/display.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/platform_state.h"
 
 namespace veld {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/device/png_io.h"
-#include "platform/display.h"
-#include "platform/graphics.h"
+#include "platform/pc/display.h"
+#include "platform/pc/graphics.h"
 
 namespace veld {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/exit.h"
+#include "platform/services/exit.h"
 
 namespace veld {
 

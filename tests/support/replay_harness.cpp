@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cp866.h"
 #include "platform/device/headless/headless.h"
-#include "platform/image_buffer.h"
-#include "platform/keyboard.h"
+#include "platform/pc/cp866.h"
+#include "platform/pc/image_buffer.h"
+#include "platform/pc/keyboard.h"
 
 namespace veld {
 

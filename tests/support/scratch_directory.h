@@ -3,7 +3,7 @@
 // directory for the test's lifetime; and the exit code of a program end.
 #include <string>
 
-#include "platform/exit.h"
+#include "platform/services/exit.h"
 #include "support/program_exit.h"
 #include "support/replay_harness.h"
 

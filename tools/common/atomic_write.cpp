@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/whole_files.h"
+#include "platform/services/whole_files.h"
 
 namespace veld {
 

@@ -9,8 +9,8 @@
 #include "output/results_file.h"
 #include "output/results_table.h"
 #include "output/subject_outputs.h"
-#include "platform/cp866.h"
-#include "platform/files.h"
+#include "platform/pc/cp866.h"
+#include "platform/files/files.h"
 
 namespace veld {
 

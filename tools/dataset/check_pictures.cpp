@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "dataset_check.h"
-#include "platform/files.h"
-#include "platform/image_buffer.h"
+#include "platform/files/files.h"
+#include "platform/pc/image_buffer.h"
 #include "items/picture.h"
 #include "model/protocol.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "check_findings.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace veld {
 

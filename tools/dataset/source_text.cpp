@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "atomic_write.h"
-#include "platform/cp866.h"
+#include "platform/pc/cp866.h"
 
 namespace veld {
 

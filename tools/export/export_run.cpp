@@ -10,7 +10,7 @@
 #include <unordered_set>
 
 #include "pending_output.h"
-#include "platform/cp866.h"
+#include "platform/pc/cp866.h"
 #include "results_reader.h"
 #include "summary_reader.h"
 #include "tables_writer.h"

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "export_run.h"
 
 using namespace veld;

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "output/data_forms.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace veld {
 

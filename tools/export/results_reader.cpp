@@ -3,7 +3,7 @@
 #include <map>
 
 #include "model/run_state.h"
-#include "platform/wall_clock.h"
+#include "platform/services/wall_clock.h"
 #include "scoring/tally.h"
 
 namespace veld {

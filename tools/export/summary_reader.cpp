@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/cp866.h"
+#include "platform/pc/cp866.h"
 
 namespace veld {
 

@@ -8,7 +8,7 @@ shows for them. A code point is taken from the first font given that has it:
 
   python3 tools/fonts/psf_to_table.py \
       /usr/share/consolefonts/FullCyrSlav-VGA14.psf.gz \
-      /usr/share/consolefonts/FullGreek-VGA14.psf.gz > src/platform/console_font8x14.cpp
+      /usr/share/consolefonts/FullGreek-VGA14.psf.gz > src/platform/pc/console_font8x14.cpp
 
 The first has the Cyrillic letters and most box pieces; the second, drawn on
 the same grid (single lines at row 7 and column 3..4, double lines at rows 5
@@ -127,9 +127,9 @@ def main():
     out.write("//   python3 tools/fonts/psf_to_table.py\n")
     for name, _, _ in fonts:
         out.write("//       /usr/share/consolefonts/%s\n" % name)
-    out.write("//       > src/platform/console_font8x14.cpp\n")
+    out.write("//       > src/platform/pc/console_font8x14.cpp\n")
     out.write("// Do not edit: run the command again.\n")
-    out.write('#include "platform/console_font8x14.h"\n\n')
+    out.write('#include "platform/pc/console_font8x14.h"\n\n')
     out.write("const std::uint8_t kConsoleFont8x14[256][kConsoleGlyphHeightPx] = {\n")
     for byte, point, name, glyph in rows:
         source = "" if name == fonts[0][0] else " from " + name.replace(".psf.gz", "")

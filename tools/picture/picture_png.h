@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image_buffer.h"
+#include "platform/pc/image_buffer.h"
 
 namespace veld {
 

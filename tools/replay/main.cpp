@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "platform/device/headless/headless.h"
-#include "platform/exit_code.h"
-#include "platform/run_id.h"
-#include "platform/wall_clock.h"
+#include "platform/services/exit_code.h"
+#include "platform/services/run_id.h"
+#include "platform/services/wall_clock.h"
 #include "run/program.h"
 
 using namespace veld;

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "score_run.h"
 
 using namespace veld;

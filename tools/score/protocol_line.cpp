@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/cp866.h"
+#include "platform/pc/console.h"
+#include "platform/pc/cp866.h"
 
 namespace veld {
 

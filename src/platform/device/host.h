@@ -6,10 +6,10 @@
 // The platform layer defines these functions (platform/device_host.cpp).
 #include <cstdint>
 
-#include "platform/console.h"
-#include "platform/display.h"
-#include "platform/exit_code.h"
-#include "platform/keyboard.h"
+#include "platform/pc/console.h"
+#include "platform/pc/display.h"
+#include "platform/pc/keyboard.h"
+#include "platform/services/exit_code.h"
 
 namespace veld {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/display.h"
+#include "platform/pc/display.h"
 
 namespace veld {
 

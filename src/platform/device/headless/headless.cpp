@@ -6,11 +6,11 @@
 #include <limits>
 #include <optional>
 
-#include "platform/cp866.h"
 #include "platform/device/device.h"
 #include "platform/device/host.h"
 #include "platform/device/png_io.h"
-#include "platform/graphics.h"
+#include "platform/pc/cp866.h"
+#include "platform/pc/graphics.h"
 
 namespace veld {
 

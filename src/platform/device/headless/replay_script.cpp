@@ -3,8 +3,8 @@
 #include <array>
 #include <charconv>
 
-#include "platform/cp866.h"
-#include "platform/keyboard.h"
+#include "platform/pc/cp866.h"
+#include "platform/pc/keyboard.h"
 
 namespace veld {
 

@@ -18,7 +18,7 @@
 #include "platform/device/host.h"
 #include "platform/device/pacing.h"
 #include "platform/device/sdl/sdl_internal.h"
-#include "platform/graphics.h"
+#include "platform/pc/graphics.h"
 
 namespace veld {
 

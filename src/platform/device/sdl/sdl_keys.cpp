@@ -3,9 +3,9 @@
 // physical key, as a PC keyboard gives it.
 #include <array>
 
-#include "platform/cp866.h"
 #include "platform/device/sdl/sdl_internal.h"
-#include "platform/keyboard.h"
+#include "platform/pc/cp866.h"
+#include "platform/pc/keyboard.h"
 
 namespace veld {
 

@@ -13,13 +13,13 @@
 #include <limits>
 #include <string>
 
-#include "platform/cp866.h"
 #include "platform/device/host.h"
 #include "platform/device/pacing.h"
 #include "platform/device/windows/windows_internal.h"
-#include "platform/exit_code.h"
-#include "platform/graphics.h"
-#include "platform/windows/utf16.h"
+#include "platform/files/windows/utf16.h"
+#include "platform/pc/cp866.h"
+#include "platform/pc/graphics.h"
+#include "platform/services/exit_code.h"
 
 namespace veld {
 

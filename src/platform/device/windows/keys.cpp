@@ -4,9 +4,9 @@
 // as a PC keyboard gives it.
 #include <array>
 
-#include "platform/cp866.h"
 #include "platform/device/windows/windows_internal.h"
-#include "platform/keyboard.h"
+#include "platform/pc/cp866.h"
+#include "platform/pc/keyboard.h"
 
 namespace veld {
 
