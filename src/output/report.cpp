@@ -46,10 +46,10 @@ void WriteHeading(const RunState& state, std::string& report) {
 
 void WriteIndices(const RunState& state, std::string& report) {
   WriteLine(report, Cp866("                     Индекс самостоятельности равен ") +
-                            IndependenceFigure(state.Counts, state.IndependenceIndex));
+                        IndependenceFigure(state.Counts, state.IndependenceIndex));
   WriteLine(report);
   WriteLine(report, Cp866("              Чувствительность к прямому обвинению - ") +
-                            PercentFigure(state.AccusationSensitivity) + " %");
+                        PercentFigure(state.AccusationSensitivity) + " %");
   WriteLine(report);
   WriteLine(report, Cp866("                     GCR равен ") + PercentFigure(state.GroupConformity) + " %");
   WriteLine(report);
@@ -122,9 +122,7 @@ void CopyParagraph(ReportFiles& files, std::uint8_t wanted) {
 
 }  // namespace
 
-std::string ReportTitleLine() {
-  return Cp866("**** Результаты тестирования по методу Велдоранска для взрослых ****");
-}
+std::string ReportTitleLine() { return Cp866("**** Результаты тестирования по методу Велдоранска для взрослых ****"); }
 
 ReportText ComposeReport(const RunState& state, const std::string& library_name) {
   ReportFiles files;

@@ -24,8 +24,8 @@ struct SubjectResult {
   bool complete = false;            // false: interrupted, the scores stay empty
   std::optional<WallTime> started;  // nothing for a protocol scored from paper
   WallTime finished;
-  SubjectData questionnaire;        // CP866, as typed
-  std::string protocol;             // the response codes given, in item order
+  SubjectData questionnaire;  // CP866, as typed
+  std::string protocol;       // the response codes given, in item order
   // Per given answer, whole ms from the item shown to its Enter; nothing
   // where no time was taken.
   std::vector<std::optional<std::uint32_t>> response_times_ms;

@@ -6,8 +6,8 @@
 #include "output/html_report_data.h"
 #include "output/report_file_name.h"
 #include "output/results_table.h"
-#include "platform/pc/cp866.h"
 #include "platform/files/files.h"
+#include "platform/pc/cp866.h"
 #include "platform/services/wall_clock.h"
 #include "platform/services/whole_files.h"
 

@@ -5,8 +5,8 @@
 #include "output/factor_line.h"
 #include "output/heading.h"
 #include "output/results_file.h"
-#include "platform/pc/cp866.h"
 #include "platform/files/files.h"
+#include "platform/pc/cp866.h"
 
 namespace veld {
 

@@ -8,8 +8,6 @@
 #include "model/run_state.h"
 #include "output/results_file.h"
 #include "output/subject_outputs.h"
-#include "platform/pc/console.h"
-#include "platform/pc/cp866.h"
 #include "output/summary.h"
 #include "platform/device/device.h"
 #include "platform/files/files.h"

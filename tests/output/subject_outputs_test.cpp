@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "output/subject_journal.h"
-#include "platform/pc/cp866.h"
 #include "platform/files/files.h"
+#include "platform/pc/cp866.h"
 #include "scoring/interpretation.h"
 #include "scoring/tally.h"
 #include "support/scratch_directory.h"
@@ -61,7 +61,7 @@ struct Written {
 Written WriteOnce() {
   WriteBytes("svod.doc", kEarlier);
   WriteSubjectOutputs(FinishedSubject());
-  Written written{ReadBytes("svod.doc"), ReadBytes("results.csv"), ReadBytes("report.doc"), "", "",
+  Written written{ReadBytes("svod.doc"),         ReadBytes("results.csv"), ReadBytes("report.doc"), "", "",
                   ReadBytes(kSubjectJournalName)};
   const std::vector<std::string> html = HtmlReports();
   EXPECT_EQ(html.size(), 1u);
@@ -186,10 +186,12 @@ TEST(SubjectOutputs, EveryOutputIsCheckedBeforeTheSubject) {
        "results.csv"},
       {"svod.doc a folder", [] { fs::create_directory("svod.doc"); }, "svod.doc"},
       {"report.doc a folder", [] { fs::create_directory("report.doc"); }, "report.doc"},
-      {"svod.doc a link to report.doc", [] {
+      {"svod.doc a link to report.doc",
+       [] {
          WriteBytes("report.doc", kEarlier);
          fs::create_symlink("report.doc", "svod.doc");
-       }, "report.doc"},
+       },
+       "report.doc"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

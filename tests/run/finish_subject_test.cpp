@@ -228,9 +228,9 @@ TEST(FinishSubject, ANameOutsideTheFolderTooLongOrTheProgramsOwnIsAskedAgain) {
     std::string typed;  // UTF-8
     std::string refusal;
   } cases[] = {
-      {"../x.doc", outside}, {"sub/x.doc", outside}, {"a\\b.doc", outside},
-      {"..", outside},       {".", outside},         {long_name, too_long},
-      {"report.doc.veld-tmp", own}, {"subject.veld-journal", own}, {"A.VELD-TMP", own},
+      {"../x.doc", outside}, {"sub/x.doc", outside}, {"a\\b.doc", outside},        {"..", outside},
+      {".", outside},        {long_name, too_long},  {"report.doc.veld-tmp", own}, {"subject.veld-journal", own},
+      {"A.VELD-TMP", own},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -9,8 +9,8 @@
 #include "output/results_file.h"
 #include "output/results_table.h"
 #include "output/subject_outputs.h"
-#include "platform/pc/cp866.h"
 #include "platform/files/files.h"
+#include "platform/pc/cp866.h"
 
 namespace veld {
 
@@ -44,11 +44,12 @@ void CheckTornSummary(Findings& findings, std::uintmax_t size) {
   const std::string open = tail.substr(last_line == std::string::npos ? 0 : last_line + 1);
   const bool nul_tail = open.find_first_not_of('\0') == std::string::npos;
   findings.push_back({kSummaryFile, 0, Effect::Form,
-                      nul_tail ? "в конце " + std::to_string(open.size()) +
-                                     " нулевых байт (так бывает после сбоя питания): последняя запись повреждена; "
-                                     "следующая запись начнётся с новой строки, а эти байты останутся как есть"
-                               : std::string("последняя строка не закончена (запись оборвана, например сбоем питания): "
-                                             "следующая запись начнётся с новой строки, оборванная останется как есть")});
+                      nul_tail
+                          ? "в конце " + std::to_string(open.size()) +
+                                " нулевых байт (так бывает после сбоя питания): последняя запись повреждена; "
+                                "следующая запись начнётся с новой строки, а эти байты останутся как есть"
+                          : std::string("последняя строка не закончена (запись оборвана, например сбоем питания): "
+                                        "следующая запись начнётся с новой строки, оборванная останется как есть")});
 }
 
 void CheckSummary(Findings& findings) {

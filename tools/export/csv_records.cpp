@@ -59,8 +59,8 @@ bool CsvRecordReader::Next(CsvInputRecord& record) {
   while (scan.QuoteOpen() && ReadLine(line)) {
     if (record_start_ && record_start_(line)) {
       Unread(std::move(line));
-      record.error = "запись оборвана внутри поля в кавычках; следующая запись читается со строки " +
-                     std::to_string(line_ + 1);
+      record.error =
+          "запись оборвана внутри поля в кавычках; следующая запись читается со строки " + std::to_string(line_ + 1);
       return true;
     }
     scan.Feed("\n");

@@ -4,8 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "platform/files/files.h"
 #include "export_run.h"
+#include "platform/files/files.h"
 
 using namespace veld;
 
@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
       options.inputs.push_back(arg);
     }
   }
-  if (options.workbook_path.empty() && options.csv_directory.empty()) return Usage("нужен -o КНИГА.xlsx или --csv КАТАЛОГ");
+  if (options.workbook_path.empty() && options.csv_directory.empty())
+    return Usage("нужен -o КНИГА.xlsx или --csv КАТАЛОГ");
   if (options.inputs.empty()) return Usage("не указано ни одного файла");
   if (options.no_names && options.key_path.empty()) {
     return Usage("с --no-names нужен --key ФАЙЛ: без ключа коды не связать с испытуемыми");

@@ -1,12 +1,11 @@
 #include "pending_output.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <stdio.h>
+#include <unistd.h>
 
 #include "output/data_forms.h"
 #include "platform/files/files.h"

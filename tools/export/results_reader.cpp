@@ -22,7 +22,9 @@ bool IsRunId(const std::string& text) {
 
 // A line that can only be a row's first: the run id, 32 hex digits, and
 // the separator.
-bool BeginsRow(std::string_view line) { return line.size() > kRunIdDigits && IsRunId(std::string(line.substr(0, kRunIdDigits))) && line[kRunIdDigits] == ';'; }
+bool BeginsRow(std::string_view line) {
+  return line.size() > kRunIdDigits && IsRunId(std::string(line.substr(0, kRunIdDigits))) && line[kRunIdDigits] == ';';
+}
 
 std::string ColumnError(const std::string& column, const std::string& value, const std::string& what) {
   return "столбец " + column + ": «" + value + "» — " + what;
@@ -108,7 +110,8 @@ std::string ResultsRowError(const GroupRow& row) {
   const bool complete = status == "complete";
   for (const char* column : {"started", "finished"}) {
     const std::string& value = row.Field(column);
-    if (!value.empty() && !ParseIso8601(value)) return ColumnError(column, value, "не время вида 2026-12-23T16:10:05+03:00");
+    if (!value.empty() && !ParseIso8601(value))
+      return ColumnError(column, value, "не время вида 2026-12-23T16:10:05+03:00");
   }
   const std::string& protocol = row.Field("protocol");
   if (protocol.size() > static_cast<std::size_t>(kPictureCount)) {
@@ -129,11 +132,15 @@ std::string ResultsRowError(const GroupRow& row) {
                          factor.empty() ? "пусто у полного испытуемого" : "не фактор (E' E e I' I i M' M m)");
     }
     const std::string& rt = row.Field(RtColumn(k));
-    if (!rt.empty() && !ParseWholeNumber(rt)) return ColumnError("rt" + std::to_string(k), rt, "не целое число миллисекунд");
+    if (!rt.empty() && !ParseWholeNumber(rt))
+      return ColumnError("rt" + std::to_string(k), rt, "не целое число миллисекунд");
   }
   const auto check_number = [&](const char* column, bool decimal) -> std::string {
     const std::string& value = row.Field(column);
-    if (value.empty()) return complete && std::string(column) != "independence" ? ColumnError(column, value, "пусто у полного испытуемого") : "";
+    if (value.empty())
+      return complete && std::string(column) != "independence"
+                 ? ColumnError(column, value, "пусто у полного испытуемого")
+                 : "";
     const bool ok = decimal ? ParseDecimalComma(value).has_value() : ParseWholeNumber(value).has_value();
     return ok ? "" : ColumnError(column, value, decimal ? "не число с десятичной запятой" : "не целое число");
   };
@@ -159,14 +166,17 @@ void NoteScoreMismatches(GroupRow& row) {
   // The program's own scoring of the protocol must give the stored counts.
   RunState state;
   const std::string& protocol = row.Field("protocol");
-  for (int k = 1; k <= kPictureCount; ++k) state.Protocol[static_cast<std::size_t>(k)] = static_cast<ResponseCode>(protocol[static_cast<std::size_t>(k - 1)]);
+  for (int k = 1; k <= kPictureCount; ++k)
+    state.Protocol[static_cast<std::size_t>(k)] = static_cast<ResponseCode>(protocol[static_cast<std::size_t>(k - 1)]);
   TallyFactors(state);
   bool counts_match = true;
-  for (std::size_t f = 0; f < kFactorNames.size(); ++f) counts_match = counts_match && state.Counts[f + 1] == scores->counts[f];
+  for (std::size_t f = 0; f < kFactorNames.size(); ++f)
+    counts_match = counts_match && state.Counts[f + 1] == scores->counts[f];
   if (!counts_match) row.notes.push_back("числа ответов не те, что даёт протокол");
 
   for (int k = 1; k <= kPictureCount; ++k) {
-    if (CodeOfFactorName(row.Field(QColumn(k))) != static_cast<ResponseCode>(protocol[static_cast<std::size_t>(k - 1)])) {
+    if (CodeOfFactorName(row.Field(QColumn(k))) !=
+        static_cast<ResponseCode>(protocol[static_cast<std::size_t>(k - 1)])) {
       row.notes.push_back("столбцы q не совпадают с протоколом");
       break;
     }

@@ -18,19 +18,20 @@ const std::string& NameLabel() {
 // The labels of the sums line and of the counts line, each followed by a
 // number; the order of ResultsColumns()' sums and counts.
 const std::array<std::string, 6>& SumLabels() {
-  static const std::array<std::string, 6> labels = {Cp866("Линия Е= "), Cp866("  Линия И= "), Cp866("  Линия М= "),
-                                                    Cp866("  Тип OD= "), Cp866("  Тип ED= "), Cp866("  Тип NP= ")};
+  static const std::array<std::string, 6> labels = {Cp866("Линия Е= "),  Cp866("  Линия И= "), Cp866("  Линия М= "),
+                                                    Cp866("  Тип OD= "), Cp866("  Тип ED= "),  Cp866("  Тип NP= ")};
   return labels;
 }
 const std::array<std::string, 9>& CountLabels() {
-  static const std::array<std::string, 9> labels = {"E\"=", "  E=", "  e=", "  I\"=", "  I=",
-                                                    "  i=", "  M\"=", "  M=", "  k="};
+  static const std::array<std::string, 9> labels = {
+      "E\"=", "  E=", "  e=", "  I\"=", "  I=", "  i=", "  M\"=", "  M=", "  k="};
   return labels;
 }
 
 // Each label followed by a plain number, and nothing after the last.
 template <std::size_t N>
-bool ParseLabelled(const std::string& line, const std::array<std::string, N>& labels, std::array<std::string, N>& values) {
+bool ParseLabelled(const std::string& line, const std::array<std::string, N>& labels,
+                   std::array<std::string, N>& values) {
   std::size_t pos = 0;
   for (std::size_t i = 0; i < N; ++i) {
     if (line.compare(pos, labels[i].size(), labels[i]) != 0) return false;

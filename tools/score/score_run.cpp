@@ -10,12 +10,12 @@
 #include "output/data_forms.h"
 #include "output/results_file.h"
 #include "output/subject_outputs.h"
+#include "output/summary.h"
+#include "platform/files/files.h"
 #include "platform/pc/cp866.h"
 #include "platform/services/exit.h"
-#include "platform/files/files.h"
 #include "platform/services/run_id.h"
 #include "platform/services/wall_clock.h"
-#include "output/summary.h"
 #include "protocol_line.h"
 #include "report_names.h"
 #include "results_reader.h"
@@ -27,7 +27,7 @@ namespace veld {
 namespace {
 
 struct Protocol {
-  std::string where;       // "file:line" for messages
+  std::string where;  // "file:line" for messages
   int line = 0;
   PaperProtocol paper;
   const GroupRow* stored = nullptr;  // the results.csv row re-scored

@@ -165,8 +165,8 @@ bool IsProgramWorkName(std::string_view name) {
 int OpenAside(const std::string& path, bool fresh, FileHandle& file, UnplacedFile& aside) {
   static std::minstd_rand names{std::random_device{}()};
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temporary =
-        fresh ? path + "." + std::to_string(names() % 1000000000u) + std::string(kAsideSuffix) : path + std::string(kAsideSuffix);
+    const std::string temporary = fresh ? path + "." + std::to_string(names() % 1000000000u) + std::string(kAsideSuffix)
+                                        : path + std::string(kAsideSuffix);
     // A fixed name left by a program that was stopped while writing.
     if (!fresh) files_os::Remove(temporary);
     files_os::NativeFile created = files_os::kNoFile;

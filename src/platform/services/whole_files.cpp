@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/files/files_os.h"
 #include "platform/files/files.h"
+#include "platform/files/files_os.h"
 
 namespace veld {
 
@@ -49,7 +49,9 @@ bool ReadUpTo(const std::string& path, std::size_t limit, std::string& bytes) {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) { return ReadUpTo(path, std::string::npos, bytes); }
 
-bool ReadFileHead(const std::string& path, std::size_t count, std::string& bytes) { return ReadUpTo(path, count, bytes); }
+bool ReadFileHead(const std::string& path, std::size_t count, std::string& bytes) {
+  return ReadUpTo(path, count, bytes);
+}
 
 int ProbeDirectory(const std::string& path) {
   std::error_code error;
@@ -65,7 +67,9 @@ int RemoveLeftoverAsides(const std::string& directory) {
   for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
        entry.increment(error)) {
     const std::string name = entry->path().filename().string();
-    if (name.size() < kAsideSuffix.size() || name.compare(name.size() - kAsideSuffix.size(), kAsideSuffix.size(), kAsideSuffix) != 0) continue;
+    if (name.size() < kAsideSuffix.size() ||
+        name.compare(name.size() - kAsideSuffix.size(), kAsideSuffix.size(), kAsideSuffix) != 0)
+      continue;
     std::error_code ignored;
     if (entry->symlink_status(ignored).type() != std::filesystem::file_type::regular) continue;
     if (std::filesystem::remove(entry->path(), ignored)) ++removed;

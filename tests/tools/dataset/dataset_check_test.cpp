@@ -1,14 +1,15 @@
 // `veldoransk-dataset check` on the shipped data set with one fault put in
 // at a time: each fault is found at its file and line, with what it changes,
 // and nothing else is reported.
-#include <gtest/gtest.h>
+#include "dataset_check.h"
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "dataset_check.h"
+#include <gtest/gtest.h>
+
 #include "output/results_table.h"
 #include "platform/pc/cp866.h"
 #include "platform/pc/image_buffer.h"
@@ -202,8 +203,9 @@ const Case kCases[] = {
        lines.insert(lines.begin() + LineOf(lines, "! 8") - 1, paragraph5.begin(), paragraph5.end());
        lines.insert(lines.begin(), Cp866("Библиотека"));
        set.SetLines("interpre.doc", lines);
-       return std::vector<Expected>{{"interpre.doc", 1, Effect::Report, "первая строка не заголовок"},
-                                    {"interpre.doc", LineOf(lines, "! 5"), Effect::Form, "абзац 5 стоит после абзаца 7"}};
+       return std::vector<Expected>{
+           {"interpre.doc", 1, Effect::Report, "первая строка не заголовок"},
+           {"interpre.doc", LineOf(lines, "! 5"), Effect::Form, "абзац 5 стоит после абзаца 7"}};
      }},
     {"melody with a word that is no number",
      [](const DataSet& set) {

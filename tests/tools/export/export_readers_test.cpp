@@ -1,21 +1,21 @@
 // The export's readers: CSV records one at a time with their line numbers,
 // results.csv rows checked field by field, and svod.doc records exactly as
 // the program's own WriteSummary writes them.
-#include <gtest/gtest.h>
-
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "csv_records.h"
 #include "model/run_state.h"
-#include "support/scratch_directory.h"
 #include "output/results_table.h"
 #include "output/summary.h"
 #include "platform/pc/cp866.h"
 #include "results_reader.h"
 #include "scoring/tally.h"
 #include "summary_reader.h"
+#include "support/scratch_directory.h"
 
 namespace veld {
 
@@ -67,16 +67,25 @@ std::string ResultsText(const std::string& protocol, const std::string& change_c
                         const std::string& change_to = "") {
   static const char* const kNames[] = {"E'", "E", "e", "I'", "I", "i", "M'", "M", "m"};
   const std::string codes = "tEesIiwMm";
-  std::vector<std::string> row = {std::string(32, 'c'), "1", "complete", "2026-12-23T10:00:00+03:00",
-                                  "2026-12-23T10:20:00+03:00", "Имя", "1990", "", "", "", protocol};
+  std::vector<std::string> row = {std::string(32, 'c'),
+                                  "1",
+                                  "complete",
+                                  "2026-12-23T10:00:00+03:00",
+                                  "2026-12-23T10:20:00+03:00",
+                                  "Имя",
+                                  "1990",
+                                  "",
+                                  "",
+                                  "",
+                                  protocol};
   int counts[9] = {};
   for (char code : protocol) ++counts[codes.find(code)];
   for (char code : protocol) row.push_back(kNames[codes.find(code)]);
   for (int k = 0; k < 24; ++k) row.push_back("800");
   for (int count : counts) row.push_back(std::to_string(count));
   const int* c = counts;
-  for (int sum : {c[0] + c[1] + c[2], c[3] + c[4] + c[5], c[6] + c[7] + c[8], c[0] + c[3] + c[6],
-                  c[1] + c[4] + c[7], c[2] + c[5] + c[8]}) {
+  for (int sum : {c[0] + c[1] + c[2], c[3] + c[4] + c[5], c[6] + c[7] + c[8], c[0] + c[3] + c[6], c[1] + c[4] + c[7],
+                  c[2] + c[5] + c[8]}) {
     row.push_back(std::to_string(sum));
   }
   for (const char* value : {"25", "0", "1,00", "", "1.0"}) row.push_back(value);
@@ -109,8 +118,8 @@ TEST(ResultsRows, SoundRowIsReadAndScoresAreCheckedAgainstTheProtocol) {
   // Counts that the program's scoring does not give for the protocol, and
   // sums that do not match the counts, are kept but flagged.
   EXPECT_EQ(RowVerdict(ResultsText(protocol, "E'", "4"), row), "");
-  EXPECT_EQ(row.notes, (std::vector<std::string>{"числа ответов в сумме 25, а не 24",
-                                                 "числа ответов не те, что даёт протокол"}));
+  EXPECT_EQ(row.notes,
+            (std::vector<std::string>{"числа ответов в сумме 25, а не 24", "числа ответов не те, что даёт протокол"}));
   EXPECT_EQ(RowVerdict(ResultsText(protocol, "NP", "9"), row), "");
   EXPECT_EQ(row.notes, std::vector<std::string>{"суммы не сходятся с числами ответов"});
 }
@@ -123,10 +132,14 @@ TEST(ResultsRows, MalformedFieldsAreNamed) {
     const char* error;
   };
   const Case cases[] = {
-      {"run_id", "ABC", "run_id"},           {"subject", "0", "subject"},
-      {"status", "done", "status"},          {"started", "23.12.2026", "started"},
-      {"protocol", "EEEx", "protocol"},      {"q3", "X", "q3"},
-      {"rt2", "1,5", "rt2"},                 {"E", "", "пусто у полного"},
+      {"run_id", "ABC", "run_id"},
+      {"subject", "0", "subject"},
+      {"status", "done", "status"},
+      {"started", "23.12.2026", "started"},
+      {"protocol", "EEEx", "protocol"},
+      {"q3", "X", "q3"},
+      {"rt2", "1,5", "rt2"},
+      {"E", "", "пусто у полного"},
       {"gcr_pct", "35.7", "десятичной запятой"},
   };
   for (const Case& c : cases) {
