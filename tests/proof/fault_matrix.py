@@ -395,8 +395,9 @@ def main():
     skips = []
     passed = failed = 0
     try:
-        for case in cases():
-            problems = run_case(setup, case, subject, skips)
+        outcomes = [(case, run_case(setup, case, subject, skips)) for case in cases()]
+        outcomes += [(case, run_tool_case(setup, case)) for case in tool_cases()]
+        for case, problems in outcomes:
             if problems is None:
                 continue
             if problems:
@@ -405,14 +406,6 @@ def main():
             else:
                 passed += 1
                 print(f"fault_matrix: ok: {case.name}: exit {case.code}")
-        for case in tool_cases():
-            problems = run_tool_case(setup, case)
-            if problems:
-                failed += 1
-                print(f"fault_matrix: FAILED: {case.name}: " + "; ".join(problems))
-            else:
-                passed += 1
-                print(f"fault_matrix: ok: {case.name}")
     finally:
         setup.cleanup()
     for skip in skips:
