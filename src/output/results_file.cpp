@@ -20,7 +20,7 @@ struct ExistingTable {
 // What is there now: absent, or how it begins and ends. Only absence is
 // taken for absence; any other failure to read it is the fatal check, so
 // that an unreadable table is never created anew.
-ExistingTable LookAtTable(const std::string& file_name) {
+ExistingTable LookAtTable(const std::string& file_name, std::string_view header_line) {
   BinaryFile file;
   BinaryAssign(file, file_name);
   const int probe = BinaryProbeReset(file);
@@ -29,9 +29,9 @@ ExistingTable LookAtTable(const std::string& file_name) {
   ExistingTable table;
   table.present = true;
   const std::uint64_t size = BinaryFileSize(file);
-  std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, ResultsHeaderLine().size())), '\0');
+  std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, header_line.size())), '\0');
   BinaryRead(file, reinterpret_cast<std::uint8_t*>(head.data()), head.size());
-  table.start = ClassifyResultsStart(head);
+  table.start = ClassifyTableStart(head, header_line);
   BinaryClose(file);
   if (table.start == ResultsFileStart::Foreign) FatalIoError(kIoAccessDenied, file_name);
   return table;
@@ -57,7 +57,7 @@ void HashFile(Sha256& hash, const char* name) {
 void CheckResultsFile() { CheckResultsFile(kResultsFileName); }
 
 void CheckResultsFile(const std::string& file_name) {
-  if (!LookAtTable(file_name).present) return;
+  if (!LookAtTable(file_name, ResultsHeaderLine()).present) return;
   // A table that cannot be written is found now, not after the subject's test.
   TextFile file;
   TextAssign(file, file_name);
@@ -121,7 +121,11 @@ void WriteResultsRow(RunState& state, bool complete) {
 }
 
 AppendStart OpenResultsForAppending(TextFile& file, const std::string& file_name) {
-  const ExistingTable table = LookAtTable(file_name);
+  return OpenTableForAppending(file, file_name, ResultsHeaderLine());
+}
+
+AppendStart OpenTableForAppending(TextFile& file, const std::string& file_name, std::string_view header_line) {
+  const ExistingTable table = LookAtTable(file_name, header_line);
   TextAssign(file, file_name);
   if (!table.present) {
     TextCreateNew(file);  // fails rather than truncates if it appeared meanwhile
@@ -131,7 +135,7 @@ AppendStart OpenResultsForAppending(TextFile& file, const std::string& file_name
   AppendStart start;
   start.offset = TextSize(file);
   if (start.offset == 0) {
-    start.prefix = ResultsHeaderLine();
+    start.prefix = header_line;
     return start;
   }
   // A row cut inside a quoted field (a power cut) would swallow every later

@@ -50,6 +50,8 @@ struct AppendStart {
 // creating it when absent; the fatal I/O check when it is not this
 // program's table.
 AppendStart OpenResultsForAppending(TextFile& file, const std::string& file_name);
+// The same for another table of the program, given its header line.
+AppendStart OpenTableForAppending(TextFile& file, const std::string& file_name, std::string_view header_line);
 // Writes `bytes` in one request, forces them to the disk and closes.
 void AppendWhole(TextFile& file, std::string_view bytes);
 

@@ -49,11 +49,14 @@ const std::vector<std::string>& ResultsColumns() {
 
 std::string ResultsHeaderLine() { return std::string(kUtf8Bom) + CsvRecord(ResultsColumns()); }
 
-ResultsFileStart ClassifyResultsStart(std::string_view head) {
+ResultsFileStart ClassifyResultsStart(std::string_view head) { return ClassifyTableStart(head, ResultsHeaderLine()); }
+
+ResultsFileStart ClassifyTableStart(std::string_view head, std::string_view header_line) {
   if (head.empty()) return ResultsFileStart::Empty;
   if (head.substr(0, kUtf8Bom.size()) == kUtf8Bom) head.remove_prefix(kUtf8Bom.size());
-  std::string names = CsvRecord(ResultsColumns());
-  names.resize(names.size() - 2);  // without CR LF
+  std::string_view names = header_line;
+  if (names.substr(0, kUtf8Bom.size()) == kUtf8Bom) names.remove_prefix(kUtf8Bom.size());
+  names.remove_suffix(2);  // without CR LF
   if (head.substr(0, names.size()) != names) return ResultsFileStart::Foreign;
   head.remove_prefix(names.size());
   return head.substr(0, 2) == "\r\n" || head.substr(0, 1) == "\n" ? ResultsFileStart::Ours : ResultsFileStart::Foreign;

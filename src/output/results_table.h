@@ -51,6 +51,8 @@ std::string ResultsHeaderLine();
 // without the byte-order mark, ended by CR LF or LF), or anything else.
 enum class ResultsFileStart { Empty, Ours, Foreign };
 ResultsFileStart ClassifyResultsStart(std::string_view head);
+// The same for another table of the program, given its header line.
+ResultsFileStart ClassifyTableStart(std::string_view head, std::string_view header_line);
 
 // The program's version, as the rows name it.
 std::string_view ProgramVersion();

@@ -38,20 +38,23 @@ bool ReadBytes(std::string_view& text, std::uint64_t count, std::string& into) {
 
 }  // namespace
 
-// Per output a line "<kind> <offset> <prefix> <name> <stem> <bytes>" of
-// lengths, then the name, the stem and the bytes themselves and a LF.
+// Per output a line "<kind> <offset> <prefix> <name> <stem> <header>
+// <bytes>" of lengths, then the name, the stem, the header and the bytes
+// themselves and a LF.
 std::string SerializeJournal(const SubjectJournal& journal) {
   std::string text(kFirstLine);
   text += journal.report_awaits_name ? kAwaitsName : kNamedAlready;
   for (const JournalOutput& output : journal.outputs) {
     text += static_cast<char>(output.kind);
-    for (const std::uint64_t number : {output.offset, output.prefix_bytes, std::uint64_t{output.name.size()},
-                                       std::uint64_t{output.stem.size()}, std::uint64_t{output.bytes.size()}}) {
+    for (const std::uint64_t number :
+         {output.offset, output.prefix_bytes, std::uint64_t{output.name.size()}, std::uint64_t{output.stem.size()},
+          std::uint64_t{output.header.size()}, std::uint64_t{output.bytes.size()}}) {
       text += ' ' + std::to_string(number);
     }
     text += '\n';
     text += output.name;
     text += output.stem;
+    text += output.header;
     text += output.bytes;
     text += '\n';
   }
@@ -72,11 +75,13 @@ std::optional<SubjectJournal> ParseJournal(std::string_view text) {
     JournalOutput output;
     output.kind = static_cast<JournalOutput::Kind>(text[0]);
     text.remove_prefix(2);
-    std::uint64_t name_bytes = 0, stem_bytes = 0, bytes = 0;
+    std::uint64_t name_bytes = 0, stem_bytes = 0, header_bytes = 0, bytes = 0;
     if (!ReadNumber(text, output.offset, ' ') || !ReadNumber(text, output.prefix_bytes, ' ') ||
-        !ReadNumber(text, name_bytes, ' ') || !ReadNumber(text, stem_bytes, ' ') || !ReadNumber(text, bytes, '\n') ||
+        !ReadNumber(text, name_bytes, ' ') || !ReadNumber(text, stem_bytes, ' ') ||
+        !ReadNumber(text, header_bytes, ' ') || !ReadNumber(text, bytes, '\n') ||
         !ReadBytes(text, name_bytes, output.name) || !ReadBytes(text, stem_bytes, output.stem) ||
-        !ReadBytes(text, bytes, output.bytes) || output.prefix_bytes > bytes || text.empty() || text[0] != '\n') {
+        !ReadBytes(text, header_bytes, output.header) || !ReadBytes(text, bytes, output.bytes) ||
+        output.prefix_bytes > bytes || text.empty() || text[0] != '\n') {
       return std::nullopt;
     }
     text.remove_prefix(1);

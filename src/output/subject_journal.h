@@ -26,6 +26,8 @@ struct JournalOutput {
   // and the stem of the name (UTF-8), without "-2" or ".html".
   std::string name;
   std::string stem;
+  // AppendTable: the table's header line, which a new table begins with.
+  std::string header;
   // Appended: where `bytes` begin in the file, and how many of them go
   // only there (the header of a new table, the end of a last line left
   // open); the rest is the subject's own.

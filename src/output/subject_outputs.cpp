@@ -18,8 +18,9 @@ namespace {
 using Kind = JournalOutput::Kind;
 
 // Opens an appended output as its kind is opened, under the file's lock.
-AppendStart OpenAppended(Kind kind, TextFile& file, const std::string& name) {
-  return kind == Kind::AppendText ? OpenSummaryForAppending(file, name) : OpenResultsForAppending(file, name);
+AppendStart OpenAppended(const JournalOutput& output, TextFile& file) {
+  return output.kind == Kind::AppendText ? OpenSummaryForAppending(file, output.name)
+                                         : OpenTableForAppending(file, output.name, output.header);
 }
 
 // The outputs of one subject as they are gathered: the appended files are
@@ -28,12 +29,14 @@ class UnitOfOutputs {
  public:
   explicit UnitOfOutputs(bool report_awaits_name) { journal_.report_awaits_name = report_awaits_name; }
 
-  void Append(Kind kind, const std::string& name, const std::string& own_bytes) {
-    TextFile& file = files_.emplace_back();
-    const AppendStart start = OpenAppended(kind, file, name);
+  // A table (`header` its first line) or, without a header, svod.doc.
+  void Append(const std::string& name, const std::string& own_bytes, const std::string& header = {}) {
     JournalOutput& output = journal_.outputs.emplace_back();
-    output.kind = kind;
+    output.kind = header.empty() ? Kind::AppendText : Kind::AppendTable;
     output.name = name;
+    output.header = header;
+    TextFile& file = files_.emplace_back();
+    const AppendStart start = OpenAppended(output, file);
     output.offset = start.offset;
     output.prefix_bytes = start.prefix.size();
     output.bytes = start.prefix + own_bytes;
@@ -86,14 +89,15 @@ void WriteSubjectOutputs(const RunState& state, const SubjectFiles& files) {
   if (!files.start_known) row.started.reset();
 
   UnitOfOutputs unit(files.report_awaits_name);
-  unit.Append(Kind::AppendText, files.summary, SummaryRecord(state));
-  unit.Append(Kind::AppendTable, files.results, CsvRecord(ResultsFields(row)));
-  unit.Add({Kind::Report, files.report, "", 0, 0, report.bytes});
+  // In the order they are written; one line per output.
+  unit.Append(files.summary, SummaryRecord(state));
+  unit.Append(files.results, CsvRecord(ResultsFields(row)), ResultsHeaderLine());
+  unit.Add({Kind::Report, files.report, "", "", 0, 0, report.bytes});
   if (!files.html_directory.empty()) {
     HtmlReport html = HtmlReportFromRun(state, report.paragraphs);
     if (!files.start_known) html.started.clear();
     const std::string stem = files.html_stem.empty() ? ReportFileStem(html.started, html.name) : files.html_stem;
-    unit.Add({Kind::NewFile, files.html_directory, stem, 0, 0, HtmlReportDocument(html)});
+    unit.Add({Kind::NewFile, files.html_directory, stem, "", 0, 0, HtmlReportDocument(html)});
   }
   unit.Write(files.journal);
   if (!files.report_awaits_name) CloseSubjectJournal(files.journal);
@@ -119,7 +123,7 @@ void CompleteSubjectJournal(const std::string& journal_name, FolderRecovery& rec
       case Kind::AppendText:
       case Kind::AppendTable: {
         TextFile& file = files.emplace_back();
-        starts[k] = OpenAppended(output.kind, file, output.name);
+        starts[k] = OpenAppended(output, file);
         present[k] = TextBytesAt(file, output.offset, output.bytes.size()) == output.bytes;
         break;
       }

@@ -77,15 +77,16 @@ Written WriteOnce() {
 TEST(SubjectJournal, ReadsBackWhatItWroteAndNothingDamaged) {
   SubjectJournal journal;
   journal.report_awaits_name = false;
-  journal.outputs.push_back({JournalOutput::Kind::AppendText, "svod.doc", "", 1234, 2, "\r\nrecord\r\n\n\n"});
-  journal.outputs.push_back({JournalOutput::Kind::NewFile, "reports", "2026-12-23_100005_Петров", 0, 0, "<html>"});
+  journal.outputs.push_back({JournalOutput::Kind::AppendTable, "t.csv", "", "a;b\r\n", 1234, 2, "\r\nrow\r\n\n\n"});
+  journal.outputs.push_back({JournalOutput::Kind::NewFile, "reports", "2026-12-23_100005_Петров", "", 0, 0, "<html>"});
   const std::string bytes = SerializeJournal(journal);
   const std::optional<SubjectJournal> back = ParseJournal(bytes);
   ASSERT_TRUE(back);
   EXPECT_FALSE(back->report_awaits_name);
   ASSERT_EQ(back->outputs.size(), 2u);
   EXPECT_EQ(back->outputs[0].offset, 1234u);
-  EXPECT_EQ(back->outputs[0].Own(), "record\r\n\n\n");
+  EXPECT_EQ(back->outputs[0].Own(), "row\r\n\n\n");
+  EXPECT_EQ(back->outputs[0].header, "a;b\r\n");
   EXPECT_EQ(back->outputs[1].stem, "2026-12-23_100005_Петров");
   EXPECT_EQ(back->outputs[1].bytes, "<html>");
   // Cut anywhere, or with a byte changed in its frame, it is no journal.

@@ -66,10 +66,9 @@ int RemoveLeftoverAsides(const std::string& directory) {
   std::error_code error;
   for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
        entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
-    if (name.size() < kAsideSuffix.size() ||
-        name.compare(name.size() - kAsideSuffix.size(), kAsideSuffix.size(), kAsideSuffix) != 0)
-      continue;
+    // Compared as a path: a name in another script is never converted to
+    // the system's narrow code page (which would fail on Windows).
+    if (entry->path().extension() != std::filesystem::path(kAsideSuffix)) continue;
     std::error_code ignored;
     if (entry->symlink_status(ignored).type() != std::filesystem::file_type::regular) continue;
     if (std::filesystem::remove(entry->path(), ignored)) ++removed;
