@@ -228,6 +228,8 @@ def main():
             before = proof_lib.read(os.path.join(folder, "svod.doc"))
             code, stderr = setup.run(folder, continuation.keys(True, True))
             recovered = "Прошлая работа программы была прервана" in stderr
+            written = re.search(r"дописаны \(файлов: (\d+)\)", stderr)
+            outputs_written = int(written.group(1)) if written else 0
             completed = before + records[kept] if journal and kept is not None and kept < len(records) else None
             after = proof_lib.read(os.path.join(folder, "svod.doc"))
             subjects_checked = kept_apart = 0
@@ -239,16 +241,17 @@ def main():
                 more, subjects_checked, kept_apart = check_after_restart(folder, reference)
                 problems += more
             shutil.rmtree(folder)
-            return killed, kept, writing_report, problems, journal, recovered, subjects_checked, kept_apart
+            return (killed, kept, writing_report, problems, journal, recovered, subjects_checked, kept_apart,
+                    outputs_written)
 
         failures = 0
         kills = 0
         records_checked = 0
         inside_report = 0
-        journals = recoveries = subjects_checked = kept_apart = 0
+        journals = recoveries = subjects_checked = kept_apart = completions = outputs_completed = 0
         with concurrent.futures.ThreadPoolExecutor(args.parallel) as pool:
             for index, outcome in enumerate(pool.map(kill_once, range(args.kills))):
-                killed, kept, writing_report, problems, journal, recovered, checked, apart = outcome
+                killed, kept, writing_report, problems, journal, recovered, checked, apart, written = outcome
                 kills += killed
                 records_checked += (kept or 0) + 1
                 inside_report += writing_report
@@ -256,6 +259,8 @@ def main():
                 recoveries += recovered
                 subjects_checked += checked
                 kept_apart += apart
+                completions += written > 0
+                outputs_completed += written
                 if problems:
                     failures += 1
                     print(f"crash_safety: kill {index} at {moments[index]:.3f} s: " + "; ".join(problems))
@@ -264,7 +269,8 @@ def main():
               f"whole (after each kill, and each run after it)")
         print(f"crash_safety: after the restarts {subjects_checked} subjects checked for one record, one row and "
               f"one HTML report each; {journals} kills left a subject's journal, and start-up completed or "
-              f"kept apart what it held in {recoveries} runs ({kept_apart} unnamed reports kept apart)")
+              f"kept apart what it held in {recoveries} runs: in {completions} it wrote {outputs_completed} missing "
+              f"outputs, and {kept_apart} reports never named were kept apart")
         print(f"crash_safety: {args.kills - failures} passed, {failures} failed")
         return 1 if failures else 0
     finally:
