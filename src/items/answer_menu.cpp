@@ -1,6 +1,7 @@
 #include "items/answer_menu.h"
 
 #include "items/menu_keys.h"
+#include "platform/pc/colours.h"
 #include "platform/pc/graphics.h"
 #include "platform/pc/keyboard.h"
 #include "platform/services/exit.h"
@@ -8,8 +9,8 @@
 namespace veld {
 
 namespace {
-constexpr int kPlainColour = 1;       // blue
-constexpr int kHighlightColour = 13;  // light magenta
+constexpr int kPlainColour = kBlue;
+constexpr int kHighlightColour = kLightMagenta;
 constexpr int kLineStepPx = 12;
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "items/answer_menu.h"
 #include "items/picture.h"
 #include "platform/files/files.h"
+#include "platform/pc/colours.h"
 #include "platform/pc/display.h"
 #include "platform/pc/graphics.h"
 #include "platform/pc/keyboard.h"
@@ -14,42 +15,11 @@ constexpr int kSituationX = 4;
 constexpr int kAnswerX = 160;
 constexpr int kFirstLineY = 2;
 constexpr int kLineStepPx = 12;
-constexpr int kSituationColour = 8;  // dark grey
-constexpr int kAnswerColour = 1;     // blue
+constexpr int kSituationColour = kDarkGrey;
+constexpr int kAnswerColour = kBlue;
 // A line the picture does not supply: shows nothing.
 const TextLine kBlankSituation(11, ' ');
 }  // namespace
-
-bool IsSituationTerminator(const TextLine& line) { return !line.empty() && line[0] == '!'; }
-
-void OpenItemFiles(ItemFiles& files) {
-  TextAssign(files.answers, "answer.dat");
-  TextAssign(files.questions, "question.dat");
-  TextReset(files.answers);
-  TextReset(files.questions);
-}
-
-void CloseItemFiles(ItemFiles& files) {
-  TextClose(files.answers);
-  TextClose(files.questions);
-}
-
-// Lines beyond the ninth are dropped, but still read, so that the next
-// picture starts at its own first line. A file that ends before the
-// terminator ends the situation text there.
-std::uint8_t ReadSituationLines(TextFile& questions, ItemText& item) {
-  std::uint8_t count = 0;
-  for (;;) {
-    const bool at_end = TextEof(questions);
-    const TextLine line = TextReadLine(questions);
-    if (at_end || IsSituationTerminator(line)) break;
-    if (count < kItemLines) {
-      ++count;
-      item.SituationLines[count] = line;
-    }
-  }
-  return count;
-}
 
 void RunItem(RunState& state, ItemFiles& files, std::uint8_t picture_number) {
   gr_clear();

@@ -15,14 +15,6 @@ namespace {
 constexpr int kCopyMode = 0;
 }  // namespace
 
-bool IsDrawablePicture(const std::uint8_t* bytes, std::size_t size) {
-  if (size < 4 || size >= kPictureSizeLimit) return false;
-  const auto header = ReadImageHeader(bytes, size);
-  return header && size >= ImageBufferBytes(header->width_px, header->height_px);
-}
-
-std::string PictureFileName(std::uint8_t picture_number) { return "pic" + std::to_string(picture_number) + ".img"; }
-
 std::uint16_t LoadPicture(std::uint8_t picture_number) {
   const std::string file_name = PictureFileName(picture_number);
   BinaryFile file;

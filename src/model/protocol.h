@@ -19,6 +19,12 @@ constexpr std::array<ResponseCode, kItemLines> kResponseCodes = {'t', 'E', 'e', 
 // The nine factors in the order of their codes.
 enum Factor : int { kEPrime = 1, kE, kESmall, kIPrime, kI, kISmall, kMPrime, kM, kMSmall };
 
+// The factors' names in that order: as results.csv and the tables write them
+// (ASCII prime), and as the reports and messages show them (typographic prime).
+inline constexpr std::array<const char*, kItemLines> kFactorNames = {"E'", "E", "e", "I'", "I", "i", "M'", "M", "m"};
+inline constexpr std::array<const char*, kItemLines> kFactorNamesShown = {"E′", "E",  "e", "I′", "I",
+                                                                          "i",  "M′", "M", "m"};
+
 // The six totals in their order.
 enum Total : int { kLineE = 1, kLineI, kLineM, kTypeOD, kTypeED, kTypeNP };
 

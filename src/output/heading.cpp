@@ -10,7 +10,7 @@ namespace {
 constexpr std::array<std::string_view, 6> kTotalLabels = {
     "Линия Е= ", "Линия И= ", "Линия М= ", "Тип OD= ", "Тип ED= ", "Тип NP= "};
 
-std::string Labelled(std::string_view label, const TextLine& value) { return Cp866(label) + value; }
+std::string Labelled(std::string_view label, const TextLine& value) { return Cp866FromUtf8(label) + value; }
 
 }  // namespace
 
@@ -26,7 +26,7 @@ std::string TotalsText(const ProfileTotals& totals, Total first, Total last, std
   std::string text;
   for (int total = first; total <= last; ++total) {
     if (total != first) text += separator;
-    text += Cp866(kTotalLabels[static_cast<std::size_t>(total - 1)]) + std::to_string(totals[total]);
+    text += Cp866FromUtf8(kTotalLabels[static_cast<std::size_t>(total - 1)]) + std::to_string(totals[total]);
   }
   return text;
 }

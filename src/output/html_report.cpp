@@ -196,8 +196,8 @@ std::string LineSwatch(const std::string& css_class) {
 
 std::string Profile(const HtmlReport& report) {
   std::string html = "<section class=\"profile\">\n<h2>Профиль</h2>\n<div class=\"charts\">\n";
-  html += "<figure class=\"factors\"><figcaption>Число ответов по факторам (из 24)</figcaption>" +
-          FactorChartSvg(report.counts) + "</figure>\n";
+  html += "<figure class=\"factors\"><figcaption>Число ответов по факторам (из " + std::to_string(kPictureCount) +
+          ")</figcaption>" + FactorChartSvg(report.counts) + "</figure>\n";
   html += "<figure class=\"totals\"><figcaption>Линии и типы реакций</figcaption>" + TotalsChartSvg(report.totals) +
           "</figure>\n</div>\n";
   html += "<ul class=\"legend\">";
@@ -256,7 +256,7 @@ std::string Items(const HtmlReport& report) {
       "<thead><tr><th class=\"number\">№</th><th>Ситуация</th><th>Выбранный ответ</th>"
       "<th class=\"factor\">Фактор</th><th class=\"time\">Время, с</th><th class=\"key\">GCR</th>"
       "</tr></thead>\n<tbody>\n";
-  for (int number = 1; number <= 24; ++number) html += ItemRow(number, report.items[number]);
+  for (int number = 1; number <= kPictureCount; ++number) html += ItemRow(number, report.items[number]);
   html += "</tbody>\n</table>\n";
   html +=
       "<p class=\"remark\">Время — от показа ситуации до подтверждения ответа. "

@@ -35,7 +35,7 @@ struct HtmlReport {
   double independence_index = 0;
   // The interpretation paragraphs in report order, each as its lines.
   std::vector<std::vector<std::string>> paragraphs;
-  OneBased<HtmlReportItem, 24> items;
+  OneBased<HtmlReportItem, kPictureCount> items;
 };
 
 std::string HtmlReportDocument(const HtmlReport& report);

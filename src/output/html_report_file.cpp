@@ -26,10 +26,10 @@ std::string WriteHtmlReport(const HtmlReport& report, const std::string& directo
 
 std::string WriteHtmlDocument(std::string_view document, const std::string& directory, const std::string& file_stem) {
   // The fatal check names files in the program's own code page.
-  if (const int error = MakeDirectory(directory)) FatalIoError(error, Cp866(directory));
+  if (const int error = MakeDirectory(directory)) FatalIoError(error, Cp866FromUtf8(directory));
   UnplacedFile aside;
   const std::string first = HtmlReportPath(directory, file_stem, 1);
-  if (const int error = WriteAside(first, document, aside)) FatalIoError(error, Cp866(directory));
+  if (const int error = WriteAside(first, document, aside)) FatalIoError(error, Cp866FromUtf8(directory));
   // The finished file takes the first free name in one step, so two
   // programs writing into one folder never take the same one.
   for (int suffix = 1; suffix <= kMaxSuffix; ++suffix) {
@@ -37,9 +37,9 @@ std::string WriteHtmlDocument(std::string_view document, const std::string& dire
     bool name_taken = false;
     const int error = PlaceAside(aside, path, false, &name_taken);
     if (error == kIoOk) return path;
-    if (!name_taken) FatalIoError(error, Cp866(path));
+    if (!name_taken) FatalIoError(error, Cp866FromUtf8(path));
   }
-  FatalIoError(kIoAccessDenied, Cp866(first));
+  FatalIoError(kIoAccessDenied, Cp866FromUtf8(first));
 }
 
 bool HtmlDocumentPresent(std::string_view document, const std::string& directory, const std::string& stem) {

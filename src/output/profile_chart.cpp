@@ -9,9 +9,8 @@ namespace veld {
 
 namespace {
 
-constexpr int kMaxAnswers = 24;
 constexpr int kPlotTopPx = 14;
-constexpr int kPlotHeightPx = kMaxAnswers * kChartUnitsPerAnswer;
+constexpr int kPlotHeightPx = kPictureCount * kChartUnitsPerAnswer;
 constexpr int kPlotBottomPx = kPlotTopPx + kPlotHeightPx;
 constexpr int kAxisLeftPx = 30;
 constexpr int kLabelRowPx = kPlotBottomPx + 16;
@@ -22,8 +21,6 @@ constexpr int kFactorSlotPx = 44;
 constexpr int kFactorBarPx = 24;
 constexpr int kTotalSlotPx = 36;
 constexpr int kTotalBarPx = 22;
-
-constexpr std::array<const char*, 10> kFactorLabels = {"", "E′", "E", "e", "I′", "I", "i", "M′", "M", "m"};
 
 // Cyrillic letters for the lines, as report.doc writes them; Latin types.
 constexpr std::array<const char*, 7> kTotalLabels = {"", "Е", "И", "М", "OD", "ED", "NP"};
@@ -51,7 +48,7 @@ std::string Line(const std::string& css_class, int x1, int y1, int x2, int y2) {
 std::string Frame(int width_px, const std::string& title) {
   std::string svg = "<svg role=\"img\" viewBox=\"0 0 " + N(width_px) + " " + N(kChartHeightPx) + "\" width=\"" +
                     N(width_px) + "\" height=\"" + N(kChartHeightPx) + "\"><title>" + title + "</title>";
-  for (int answers = 0; answers <= kMaxAnswers; answers += kAxisStep) {
+  for (int answers = 0; answers <= kPictureCount; answers += kAxisStep) {
     const int y = YOf(answers);
     if (answers > 0) svg += Line("grid", kAxisLeftPx, y, width_px - 2, y);
     svg += Text(kAxisLeftPx - 4, y + 3, "end", "tick", N(answers));
@@ -106,7 +103,7 @@ NormStanding StandingOf(Factor factor, int count) {
   return NormStanding::kWithin;
 }
 
-const char* FactorLabel(Factor factor) { return kFactorLabels[factor]; }
+const char* FactorLabel(Factor factor) { return kFactorNamesShown[static_cast<std::size_t>(factor - 1)]; }
 
 std::string FactorChartSvg(const FactorCounts& counts) {
   const int width = kAxisLeftPx + 9 * kFactorSlotPx + 4;
@@ -126,7 +123,7 @@ std::string FactorChartSvg(const FactorCounts& counts) {
     svg += Rect("class=\"band\"", band_left, YOf(norm.raised_above), band_width,
                 (norm.raised_above - norm.low_below) * kChartUnitsPerAnswer);
     const int count = counts[factor];
-    svg += Bar(StandingClass(StandingOf(factor, count)), kFactorLabels[factor], count, centre, kFactorBarPx,
+    svg += Bar(StandingClass(StandingOf(factor, count)), FactorLabel(factor), count, centre, kFactorBarPx,
                norm.raised_above);
     // Drawn over the bar, so that a raised bar still shows where its norm is.
     svg += NormMark("norm", band_left, band_left + band_width, norm.raised_above);

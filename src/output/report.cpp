@@ -45,16 +45,16 @@ void WriteHeading(const RunState& state, std::string& report) {
 }
 
 void WriteIndices(const RunState& state, std::string& report) {
-  WriteLine(report, Cp866("                     Индекс самостоятельности равен ") +
+  WriteLine(report, Cp866FromUtf8("                     Индекс самостоятельности равен ") +
                         IndependenceFigure(state.Counts, state.IndependenceIndex));
   WriteLine(report);
-  WriteLine(report, Cp866("              Чувствительность к прямому обвинению - ") +
+  WriteLine(report, Cp866FromUtf8("              Чувствительность к прямому обвинению - ") +
                         PercentFigure(state.AccusationSensitivity) + " %");
   WriteLine(report);
-  WriteLine(report, Cp866("                     GCR равен ") + PercentFigure(state.GroupConformity) + " %");
+  WriteLine(report, Cp866FromUtf8("                     GCR равен ") + PercentFigure(state.GroupConformity) + " %");
   WriteLine(report);
   WriteLine(report);
-  WriteLine(report, Cp866("**********  ВСЕГО ХОРОШЕГО,  VELDORANSK & AUTHORS  *******************"));
+  WriteLine(report, Cp866FromUtf8("**********  ВСЕГО ХОРОШЕГО,  VELDORANSK & AUTHORS  *******************"));
 }
 
 // Reads the next library line into files.line; false at the end of the
@@ -122,7 +122,9 @@ void CopyParagraph(ReportFiles& files, std::uint8_t wanted) {
 
 }  // namespace
 
-std::string ReportTitleLine() { return Cp866("**** Результаты тестирования по методу Велдоранска для взрослых ****"); }
+std::string ReportTitleLine() {
+  return Cp866FromUtf8("**** Результаты тестирования по методу Велдоранска для взрослых ****");
+}
 
 ReportText ComposeReport(const RunState& state, const std::string& library_name) {
   ReportFiles files;

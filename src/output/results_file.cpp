@@ -112,7 +112,7 @@ SubjectResult SubjectResultOf(const RunState& state, bool complete, const WallTi
 void EndSubjectRecord(RunState& state) {
   state.SubjectUnderway = false;
   // The HTML report names the same moment as the row.
-  state.SubjectFinished = clk_wall_time();
+  state.SubjectFinished = ReadWallClock();
 }
 
 void WriteResultsRow(RunState& state, bool complete) {

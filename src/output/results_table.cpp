@@ -8,33 +8,14 @@ namespace veld {
 
 namespace {
 
-constexpr std::size_t kItems = 24;
-
 std::vector<std::string> MakeColumns() {
   std::vector<std::string> columns = {"run_id",     "subject",   "status", "started", "finished", "name",
                                       "birth_year", "education", "sex",    "date",    "protocol"};
-  for (std::size_t k = 1; k <= kItems; ++k) columns.push_back("q" + std::to_string(k));
-  for (std::size_t k = 1; k <= kItems; ++k) columns.push_back("rt" + std::to_string(k));
-  for (const char* name : {"E'",
-                           "E",
-                           "e",
-                           "I'",
-                           "I",
-                           "i",
-                           "M'",
-                           "M",
-                           "m",
-                           "E_line",
-                           "I_line",
-                           "M_line",
-                           "OD",
-                           "ED",
-                           "NP",
-                           "accusation_pct",
-                           "gcr_pct",
-                           "independence",
-                           "items_sha256",
-                           "program_version"}) {
+  for (int k = 1; k <= kPictureCount; ++k) columns.push_back("q" + std::to_string(k));
+  for (int k = 1; k <= kPictureCount; ++k) columns.push_back("rt" + std::to_string(k));
+  for (const char* name : kFactorNames) columns.push_back(name);
+  for (const char* name : {"E_line", "I_line", "M_line", "OD", "ED", "NP", "accusation_pct", "gcr_pct", "independence",
+                           "items_sha256", "program_version"}) {
     columns.push_back(name);
   }
   return columns;
@@ -65,9 +46,8 @@ ResultsFileStart ClassifyTableStart(std::string_view head, std::string_view head
 std::string_view ProgramVersion() { return VELDORANSK_VERSION; }
 
 std::string_view FactorName(ResponseCode code) {
-  static constexpr std::array<std::string_view, 9> kNames = {"E'", "E", "e", "I'", "I", "i", "M'", "M", "m"};
   for (std::size_t f = 0; f < kResponseCodes.size(); ++f) {
-    if (kResponseCodes[f] == code) return kNames[f];
+    if (kResponseCodes[f] == code) return kFactorNames[f];
   }
   return {};
 }
@@ -86,10 +66,10 @@ std::vector<std::string> ResultsFields(const SubjectResult& subject) {
       Utf8FromCp866(subject.questionnaire.Date),
       Utf8FromCp866(subject.protocol),
   };
-  for (std::size_t k = 0; k < kItems; ++k) {
+  for (std::size_t k = 0; k < std::size_t{kPictureCount}; ++k) {
     fields.emplace_back(k < subject.protocol.size() ? FactorName(static_cast<ResponseCode>(subject.protocol[k])) : "");
   }
-  for (std::size_t k = 0; k < kItems; ++k) {
+  for (std::size_t k = 0; k < std::size_t{kPictureCount}; ++k) {
     const bool timed = k < subject.response_times_ms.size() && subject.response_times_ms[k];
     fields.push_back(timed ? std::to_string(*subject.response_times_ms[k]) : "");
   }

@@ -69,7 +69,7 @@ class UnitOfOutputs {
 // "-2", "-3", … when taken.
 std::string FreeReportName() {
   // "2026-12-23_161005" of the stem "2026-12-23_161005_<name>".
-  const std::string moment = ReportFileStem(FormatIso8601(clk_wall_time()), "").substr(0, 17);
+  const std::string moment = ReportFileStem(FormatIso8601(ReadWallClock()), "").substr(0, 17);
   for (int suffix = 1;; ++suffix) {
     const std::string name = "report-" + moment + (suffix == 1 ? "" : "-" + std::to_string(suffix)) + ".doc";
     if (!NameTaken(name)) return name;
@@ -194,7 +194,7 @@ std::vector<OutputProblem> FindOutputProblems(const SubjectFiles& files) {
   probe(files.report, ProbeOutput(files.report, false));
   // svod.doc only a link to report.doc: the new report would take every record.
   if (ReplacingLoses(files.report, files.summary)) probe(files.report, kIoAccessDenied);
-  if (!files.html_directory.empty()) probe(Cp866(files.html_directory), ProbeDirectory(files.html_directory));
+  if (!files.html_directory.empty()) probe(Cp866FromUtf8(files.html_directory), ProbeDirectory(files.html_directory));
   probe(files.journal, ProbeOutput(files.journal, false));
   return problems;
 }

@@ -1,12 +1,13 @@
 // The code points a report's file name keeps: letters, decimal digits and
 // the marks of letters, as ranges in ascending order (Unicode 14.0.0).
 // Made by python3 tools/unicode/word_characters.py; do not edit.
-#include "output/word_characters.h"
-
 #include <iterator>
+
+#include "output/word_characters.h"
 
 namespace veld {
 
+// clang-format off
 const WordCharacterRange kWordCharacterRanges[] = {
     {0x0030, 0x0039},
     {0x0041, 0x005A},
@@ -756,6 +757,7 @@ const WordCharacterRange kWordCharacterRanges[] = {
     {0x30000, 0x3134A},
     {0xE0100, 0xE01EF},
 };
+// clang-format on
 const std::size_t kWordCharacterRangeCount = std::size(kWordCharacterRanges);
 
 }  // namespace veld

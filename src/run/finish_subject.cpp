@@ -7,6 +7,7 @@
 #include "output/report.h"
 #include "platform/files/files.h"
 #include "platform/pc/clock.h"
+#include "platform/pc/colours.h"
 #include "platform/pc/console.h"
 #include "platform/pc/cp866.h"
 #include "platform/pc/keyboard.h"
@@ -33,14 +34,14 @@ constexpr ShadowBox kRenameBox = {28, 12, 70, 20, 25, 10, 65, 18, 5};
 
 void AskToContinue() {
   con_window(1, 1, kConsoleColumns, kConsoleRows);
-  con_text_background(7);
+  con_text_background(kLightGrey);
   con_clear();
   DrawShadowBox(kNoticeBox);
-  con_text_colour(14);
+  con_text_colour(kYellow);
   con_goto(3, 2);
-  con_write_line(Cp866("Файл отчета REPORT.DOC сформирован"));
+  con_write_line(Cp866FromUtf8("Файл отчета REPORT.DOC сформирован"));
   con_goto(3, 3);
-  con_write(Cp866("Будете продолжать работу (Y/N) ?") + kBell);
+  con_write(Cp866FromUtf8("Будете продолжать работу (Y/N) ?") + kBell);
 }
 
 // Seven lines, the last one left open for the name typed after it.
@@ -56,10 +57,10 @@ void ShowRenamePrompt() {
   int row = 2;
   for (std::string_view line : kLines) {
     con_goto(3, row++);
-    con_write_line(Cp866(line));
+    con_write_line(Cp866FromUtf8(line));
   }
   con_goto(3, row);
-  con_write(Cp866("нажмите < ENTER >: ") + kBell);
+  con_write(Cp866FromUtf8("нажмите < ENTER >: ") + kBell);
 }
 
 constexpr int kPromptEndColumn = 22;  // after "нажмите < ENTER >: "
@@ -86,7 +87,7 @@ TextLine ReadReportName() {
     DrawShadowBox(kRenameBox);
     ShowRenamePrompt();
     con_goto(3, kRefusalRow);
-    con_write(Cp866(Refusal(problem)));
+    con_write(Cp866FromUtf8(Refusal(problem)));
     con_goto(kPromptEndColumn, kRenameBox.y2 - kRenameBox.y1);
   }
 }
@@ -107,15 +108,15 @@ void FinishSubject(RunState& state) {
   AskToContinue();
   BeepUntilKey();
   state.LastKey = kbd_read();
-  con_text_colour(1);
+  con_text_colour(kBlue);
   if (Declines(state.LastKey)) return;
 
-  con_text_colour(14);
+  con_text_colour(kYellow);
   DrawShadowBox(kRenameBox);
   ShowRenamePrompt();
   const TextLine new_report_name = ReadReportName();
   con_window(1, 1, kConsoleColumns, kConsoleRows);
-  con_text_colour(1);
+  con_text_colour(kBlue);
   // Taken as typed: blanks are part of the name. The rename never replaces
   // a file; a failure ends the program with the report still report.doc.
   // The name the report already has leaves it as it is.

@@ -32,7 +32,7 @@ namespace {
 // The graphics error: its text on the console, then the end once the
 // operator has read it.
 [[noreturn]] void EndWithGraphicsError(int result) {
-  con_write(Cp866("Ошибка графики :"));
+  con_write(Cp866FromUtf8("Ошибка графики :"));
   con_write_line(gr_error_text(result));
   con_read_line();
   ExitProgram(kExitAborted);
@@ -93,7 +93,7 @@ void Run(RunState& state, FileHandle& folder_lock) {
   folder_lock = LockWorkingFolder();
   ShowRecoveryNotice(state, RecoverWorkingFolder());
   ShowTitle(state);
-  state.RunId = clk_run_id();
+  state.RunId = MakeRunId();
   do {
     try {
       RunSubject(state);
@@ -111,6 +111,7 @@ void Run(RunState& state, FileHandle& folder_lock) {
 }  // namespace
 
 int RunToExit(const std::function<void()>& body) {
+  SetFatalMessageShow(device::ReportFatal);
   int code = kExitNormal;
   try {
     body();

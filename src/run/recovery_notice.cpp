@@ -48,7 +48,7 @@ void ShowRecoveryNotice(const RunState& state, const FolderRecovery& recovery) {
   int row = 2;
   for (const std::string& line : lines) {
     con_goto(3, row++);
-    con_write_line(Cp866(line));
+    con_write_line(Cp866FromUtf8(line));
   }
   clk_delay(kNoticeShownMs);
   con_window(1, 1, kConsoleColumns, kConsoleRows);

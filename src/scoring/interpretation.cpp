@@ -35,147 +35,69 @@ void EmptySlots(RunState& state, int first, int last) {
   for (int slot = first; slot != 0 && slot <= last; ++slot) state.Slots[slot] = 0;
 }
 
-void ApplyRules(RunState& state) {
-  const FactorCounts& n = state.Counts;
-  const auto raised = [&](Factor f) { return n[f] > kFactorNorms[f].raised_above; };
-  const auto low = [&](Factor f) { return n[f] < kFactorNorms[f].low_below; };
-  const auto put = [&](int slot, int paragraph) { state.Slots[slot] = static_cast<std::uint8_t>(paragraph); };
-  const auto empty = [&](int first, int last) { EmptySlots(state, first, last); };
-  const auto dominance = [&](Factor a, Factor b) { DominanceTest(state, a, b); };
+constexpr RuleStep Put(int slot, int paragraph) { return {RuleStep::Kind::Put, slot, paragraph}; }
+constexpr RuleStep Empty(int first, int last) { return {RuleStep::Kind::Empty, first, last}; }
+constexpr RuleStep Dominance(Factor a, Factor b) { return {RuleStep::Kind::Dominance, a, b}; }
 
-  // The counts do not change while the rules run, so each condition can be
-  // read once. A factor's letter says it is raised (count above its norm),
-  // _low that it is low; Ep stands for E', Ip for I', Mp for M'.
-  const bool Ep = raised(kEPrime), E = raised(kE), e = raised(kESmall), Ip = raised(kIPrime), I = raised(kI),
-             i = raised(kISmall), Mp = raised(kMPrime), M = raised(kM), m = raised(kMSmall);
-  const bool E_low = low(kE), e_low = low(kESmall), I_low = low(kI), i_low = low(kISmall), Mp_low = low(kMPrime),
-             M_low = low(kM);
-  // Rule 34 alone asks for more than two I' answers.
-  const bool Ip_above_two = n[kIPrime] > 2;
-  // Rule 27: i and e both raised and level with each other.
-  const bool ie_level =
-      i && e && CompareThree(FactorDeviation(state, kISmall), FactorDeviation(state, kESmall), 0) > 10;
-  const bool rule10 = e && (Ep || E);
-  const bool rule12 = e && (I || Ip || m);
-
-  // In their numbered order; a later rule overwrites what an earlier one wrote.
-  /*  1 */ if (Ep)
-    put(5, 7);
-  /*  2 */ if (E)
-    put(8, 8);
-  /*  3 */ if (Ep && E) {
-    empty(5, 7);
-    put(8, 7);
-    put(9, 8);
-    put(10, 14);
-  }
-  /*  4 */ if (E_low)
-    put(8, 9);
-  /*  5 */ if (E_low && Ep) {
-    put(8, 9);
-    put(9, 10);
-  }
-  /*  6 */ if (E_low && I) {
-    put(8, 9);
-    put(9, 11);
-  }
-  /*  7 */ if (E_low && M) {
-    put(8, 9);
-    put(9, 12);
-  }
-  /*  8 */ if (E && M) {
-    put(9, 8);
-    put(10, 13);
-  }
-  /*  9 */ if (e)
-    put(11, 15);
-  /* 10 */ if (rule10) {
-    put(11, 15);
-    put(12, 16);
-  }
-  /* 11 */ if (e_low)
-    put(11, 18);
-  /* 12 */ if (rule12) {
-    put(11, 15);
-    put(12, 17);
-  }
-  /* 13 */ if (rule10 && rule12) {
-    put(11, 15);
-    put(12, 0);
-  }
-  /* 14 */ if (Ip)
-    put(13, 19);
-  /* 15 */ if (Ip && E)
-    dominance(kIPrime, kE);
-  /* 16 */ if (Ip && e)
-    dominance(kIPrime, kESmall);
-  /* 17 */ if (Ep && Ip)
-    dominance(kEPrime, kIPrime);
-  /* 18 */ if (I)
-    put(15, 20);
-  /* 19 */ if (I_low)
-    put(15, 21);
-  /* 20 */ if (I && M) {
-    put(15, 20);
-    put(16, 22);
-  }
-  /* 21 */ if (I && e) {
-    put(15, 20);
-    put(16, 23);
-  }
-  /* 22 */ if (I && Ep) {
-    put(15, 20);
-    put(16, 24);
-  }
-  /* 23 */ if (I && i) {
-    put(15, 20);
-    put(16, 25);
-  }
-  /* 24 */ if (i)
-    put(17, 26);
-  /* 25 */ if (i_low)
-    put(17, 27);
-  /* 26 */ if (i_low && Ep)
-    put(18, 28);
-  /* 27 */ if (ie_level) {
-    put(17, 26);
-    put(18, 29);
-  }
-  /* 28 */ if (i && E)
-    put(18, 30);
-  /* 29 */ if (i && (Mp || M))
-    put(18, 31);
-  /* 30 */ if (Ep && i)
-    dominance(kEPrime, kISmall);
-  /* 31 */ if (Mp)
-    put(20, 32);
-  /* 32 */ if (Mp && (e || i))
-    put(21, 33);
-  /* 33 */ if (Mp && (Ep || E))
-    put(21, 34);
-  /* 34 */ if (Mp && Ip_above_two)
-    dominance(kMPrime, kIPrime);
-  /* 35 */ if (Mp_low)
-    put(20, 35);
-  /* 36 */ if (M)
-    put(23, 36);
-  /* 37 */ if (M && E)
-    put(23, 0);
-  /* 38 */ if (M_low)
-    put(23, 37);
-  /* 39 */ if (m)
-    put(25, 38);
-  /* 40 */ if (m && (i || e))
-    put(26, 39);
-  /* 41 */ if (m && (Ip || I || Mp || M)) {
-    put(25, 38);
-    put(26, 40);
-  }
-  /* 42 */ if (Ep && m)
-    dominance(kEPrime, kMSmall);
-  /* 43 */ if (E && m)
-    dominance(kE, kMSmall);
-}
+// In their numbered order; a later rule overwrites what an earlier one wrote,
+// so the order is part of the choice.
+constexpr InterpretationRule kRules[] = {
+    {1, "E' raised", [](const RuleInputs& r) { return r.Ep; }, {Put(5, 7)}},
+    {2, "E raised", [](const RuleInputs& r) { return r.E; }, {Put(8, 8)}},
+    {3, "E' and E", [](const RuleInputs& r) { return r.Ep && r.E; }, {Empty(5, 7), Put(8, 7), Put(9, 8), Put(10, 14)}},
+    {4, "E low", [](const RuleInputs& r) { return r.E_low; }, {Put(8, 9)}},
+    {5, "E low with E'", [](const RuleInputs& r) { return r.E_low && r.Ep; }, {Put(8, 9), Put(9, 10)}},
+    {6, "E low with I", [](const RuleInputs& r) { return r.E_low && r.I; }, {Put(8, 9), Put(9, 11)}},
+    {7, "E low with M", [](const RuleInputs& r) { return r.E_low && r.M; }, {Put(8, 9), Put(9, 12)}},
+    {8, "E and M", [](const RuleInputs& r) { return r.E && r.M; }, {Put(9, 8), Put(10, 13)}},
+    {9, "e raised", [](const RuleInputs& r) { return r.e; }, {Put(11, 15)}},
+    {10, "e with E' or E", [](const RuleInputs& r) { return r.e && (r.Ep || r.E); }, {Put(11, 15), Put(12, 16)}},
+    {11, "e low", [](const RuleInputs& r) { return r.e_low; }, {Put(11, 18)}},
+    {12,
+     "e with I, I' or m",
+     [](const RuleInputs& r) { return r.e && (r.I || r.Ip || r.m); },
+     {Put(11, 15), Put(12, 17)}},
+    {13,
+     "e with E' or E and with I, I' or m",
+     [](const RuleInputs& r) { return r.e && (r.Ep || r.E) && (r.I || r.Ip || r.m); },
+     {Put(11, 15), Put(12, 0)}},
+    {14, "I' raised", [](const RuleInputs& r) { return r.Ip; }, {Put(13, 19)}},
+    {15, "I' and E", [](const RuleInputs& r) { return r.Ip && r.E; }, {Dominance(kIPrime, kE)}},
+    {16, "I' and e", [](const RuleInputs& r) { return r.Ip && r.e; }, {Dominance(kIPrime, kESmall)}},
+    {17, "E' and I'", [](const RuleInputs& r) { return r.Ep && r.Ip; }, {Dominance(kEPrime, kIPrime)}},
+    {18, "I raised", [](const RuleInputs& r) { return r.I; }, {Put(15, 20)}},
+    {19, "I low", [](const RuleInputs& r) { return r.I_low; }, {Put(15, 21)}},
+    {20, "I and M", [](const RuleInputs& r) { return r.I && r.M; }, {Put(15, 20), Put(16, 22)}},
+    {21, "I and e", [](const RuleInputs& r) { return r.I && r.e; }, {Put(15, 20), Put(16, 23)}},
+    {22, "I and E'", [](const RuleInputs& r) { return r.I && r.Ep; }, {Put(15, 20), Put(16, 24)}},
+    {23, "I and i", [](const RuleInputs& r) { return r.I && r.i; }, {Put(15, 20), Put(16, 25)}},
+    {24, "i raised", [](const RuleInputs& r) { return r.i; }, {Put(17, 26)}},
+    {25, "i low", [](const RuleInputs& r) { return r.i_low; }, {Put(17, 27)}},
+    {26, "i low with E'", [](const RuleInputs& r) { return r.i_low && r.Ep; }, {Put(18, 28)}},
+    {27, "i and e level", [](const RuleInputs& r) { return r.ie_level; }, {Put(17, 26), Put(18, 29)}},
+    {28, "i and E", [](const RuleInputs& r) { return r.i && r.E; }, {Put(18, 30)}},
+    {29, "i with M' or M", [](const RuleInputs& r) { return r.i && (r.Mp || r.M); }, {Put(18, 31)}},
+    {30, "E' and i", [](const RuleInputs& r) { return r.Ep && r.i; }, {Dominance(kEPrime, kISmall)}},
+    {31, "M' raised", [](const RuleInputs& r) { return r.Mp; }, {Put(20, 32)}},
+    {32, "M' with e or i", [](const RuleInputs& r) { return r.Mp && (r.e || r.i); }, {Put(21, 33)}},
+    {33, "M' with E' or E", [](const RuleInputs& r) { return r.Mp && (r.Ep || r.E); }, {Put(21, 34)}},
+    {34,
+     "M' and more than two I'",
+     [](const RuleInputs& r) { return r.Mp && r.Ip_above_two; },
+     {Dominance(kMPrime, kIPrime)}},
+    {35, "M' low", [](const RuleInputs& r) { return r.Mp_low; }, {Put(20, 35)}},
+    {36, "M raised", [](const RuleInputs& r) { return r.M; }, {Put(23, 36)}},
+    {37, "M and E", [](const RuleInputs& r) { return r.M && r.E; }, {Put(23, 0)}},
+    {38, "M low", [](const RuleInputs& r) { return r.M_low; }, {Put(23, 37)}},
+    {39, "m raised", [](const RuleInputs& r) { return r.m; }, {Put(25, 38)}},
+    {40, "m with i or e", [](const RuleInputs& r) { return r.m && (r.i || r.e); }, {Put(26, 39)}},
+    {41,
+     "m with I', I, M' or M",
+     [](const RuleInputs& r) { return r.m && (r.Ip || r.I || r.Mp || r.M); },
+     {Put(25, 38), Put(26, 40)}},
+    {42, "E' and m", [](const RuleInputs& r) { return r.Ep && r.m; }, {Dominance(kEPrime, kMSmall)}},
+    {43, "E and m", [](const RuleInputs& r) { return r.E && r.m; }, {Dominance(kE, kMSmall)}},
+};
 
 }  // namespace
 
@@ -188,11 +110,46 @@ void DominanceTest(RunState& state, Factor a, Factor b) {
   if (b_prevails) EmptySlots(state, kSlotGroups[a].first, kSlotGroups[a].last);
 }
 
+RuleInputs RuleInputsOf(const RunState& state) {
+  const FactorCounts& n = state.Counts;
+  const auto raised = [&](Factor f) { return n[f] > kFactorNorms[f].raised_above; };
+  const auto low = [&](Factor f) { return n[f] < kFactorNorms[f].low_below; };
+  RuleInputs r{};
+  r.Ep = raised(kEPrime), r.E = raised(kE), r.e = raised(kESmall), r.Ip = raised(kIPrime), r.I = raised(kI);
+  r.i = raised(kISmall), r.Mp = raised(kMPrime), r.M = raised(kM), r.m = raised(kMSmall);
+  r.E_low = low(kE), r.e_low = low(kESmall), r.I_low = low(kI), r.i_low = low(kISmall), r.Mp_low = low(kMPrime);
+  r.M_low = low(kM);
+  r.Ip_above_two = n[kIPrime] > 2;
+  r.ie_level = r.i && r.e && CompareThree(FactorDeviation(state, kISmall), FactorDeviation(state, kESmall), 0) > 10;
+  return r;
+}
+
+std::span<const InterpretationRule> InterpretationRules() { return kRules; }
+
+void ApplyRules(RunState& state, std::span<const InterpretationRule> rules) {
+  // The counts do not change while the rules run, so each condition is read
+  // once; only the slots change from rule to rule.
+  const RuleInputs inputs = RuleInputsOf(state);
+  for (const InterpretationRule& rule : rules) {
+    if (!rule.applies(inputs)) continue;
+    for (const RuleStep& step : rule.steps) {
+      switch (step.kind) {
+        case RuleStep::Kind::None: break;
+        case RuleStep::Kind::Put: state.Slots[step.first] = static_cast<std::uint8_t>(step.second); break;
+        case RuleStep::Kind::Empty: EmptySlots(state, step.first, step.second); break;
+        case RuleStep::Kind::Dominance:
+          DominanceTest(state, static_cast<Factor>(step.first), static_cast<Factor>(step.second));
+          break;
+      }
+    }
+  }
+}
+
 void ChooseInterpretations(RunState& state) {
   state.Slots = {};
   state.Slots[1] = static_cast<std::uint8_t>(LeadingOf(state, kLineE, kLineI, kLineM));
   state.Slots[3] = static_cast<std::uint8_t>(3 + LeadingOf(state, kTypeOD, kTypeED, kTypeNP));
-  ApplyRules(state);
+  ApplyRules(state, InterpretationRules());
 
   state.IndependenceIndex = 100.0;
   if (state.Counts[kESmall] != 0) {

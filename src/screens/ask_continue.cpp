@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/pc/colours.h"
 #include "platform/pc/console.h"
 #include "platform/pc/cp866.h"
 #include "platform/pc/keyboard.h"
@@ -20,7 +21,7 @@ void WriteButton(int button, std::uint8_t attribute) {
   const Button& b = kContinueButtons[static_cast<std::size_t>(button - 1)];
   con_text_attr(attribute);
   con_goto(b.column, kButtonRow);
-  con_write(Cp866(b.label));
+  con_write(Cp866FromUtf8(b.label));
 }
 
 }  // namespace
@@ -28,16 +29,16 @@ void WriteButton(int button, std::uint8_t attribute) {
 void AskContinue() {
   int selected = 1;
   con_window(29, 21, 50, 24);
-  con_text_background(3);
+  con_text_background(kCyan);
   con_clear();
-  con_text_colour(8);
+  con_text_colour(kDarkGrey);
   con_goto(1, 1);
-  for (std::size_t i = 0; i + 1 < kContinueBoxLines.size(); ++i) con_write_line(Cp866(kContinueBoxLines[i]));
+  for (std::size_t i = 0; i + 1 < kContinueBoxLines.size(); ++i) con_write_line(Cp866FromUtf8(kContinueBoxLines[i]));
   // No line end after the last row: the 4-row window must not scroll.
-  con_write(Cp866(kContinueBoxLines.back()));
-  con_text_colour(12);
+  con_write(Cp866FromUtf8(kContinueBoxLines.back()));
+  con_text_colour(kLightRed);
   con_goto(2, 1);
-  con_write_line(Cp866(kContinueQuestion));
+  con_write_line(Cp866FromUtf8(kContinueQuestion));
   WriteButton(1, kButtonAttr);
   WriteButton(2, kButtonAttr);
   for (;;) {

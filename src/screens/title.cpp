@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/pc/clock.h"
+#include "platform/pc/colours.h"
 #include "platform/pc/cp866.h"
 #include "platform/pc/graphics.h"
 #include "platform/pc/keyboard.h"
@@ -51,25 +52,25 @@ void DrawSubtitle() {
 
 void DrawCredits() {
   gr_text_style(kBitmapFont, 0, 1);
-  gr_set_colour(1);
-  gr_fill_style(1, 15);
+  gr_set_colour(kBlue);
+  gr_fill_style(1, kWhite);
   gr_bar(kBarX1, kBarY1, kBarX2, kBarY2);
   for (std::size_t line = 0; line < kCreditLines.size(); ++line) {
-    if (line == 2) gr_set_colour(4);
+    if (line == 2) gr_set_colour(kRed);
     if (line == 3) gr_circle(53, 314, 6);
-    gr_text_xy(kBarCentreX, kCreditCentreY[line], Cp866(kCreditLines[line]));
+    gr_text_xy(kBarCentreX, kCreditCentreY[line], Cp866FromUtf8(kCreditLines[line]));
   }
 }
 
 void DrawFrame() {
-  gr_set_colour(12);
+  gr_set_colour(kLightRed);
   gr_line_style(0, 0, 3);
   gr_rectangle(0, 0, gr_max_x(), gr_max_y());
   gr_line_style(0, 0, 1);
 }
 
 void DrawSpotlights() {
-  gr_set_colour(2);
+  gr_set_colour(kGreen);
   gr_line(0, gr_max_y(), kRestX1, kRestY1);
   gr_line(0, gr_max_y(), kRestX1, kRestY2);
   gr_line(kRestX1, kRestY1, kRestX1, kRestY2);
@@ -77,9 +78,9 @@ void DrawSpotlights() {
   gr_line(gr_max_x(), gr_max_y(), kRestX2, kRestY2);
   gr_line(kRestX2, kRestY1, kRestX2, kRestY2);
   gr_fill_pattern(kLeftSpotPattern, 2);
-  gr_flood_fill(195, 285, 2);
+  gr_flood_fill(195, 285, kGreen);
   gr_fill_pattern(kRightSpotPattern, 2);
-  gr_flood_fill(445, 285, 2);
+  gr_flood_fill(445, 285, kGreen);
 }
 
 }  // namespace
@@ -120,7 +121,7 @@ void MoveCreditsBlock(CreditsBlock& block, int x, int y) {
 
 void Sparkle(int x, int y) {
   gr_write_mode(1);
-  gr_put_pixel(x, y, 14);
+  gr_put_pixel(x, y, kYellow);
   gr_line(x + kSparkleArmFrom, y, x + kSparkleArmTo, y);
   gr_line(x - kSparkleArmFrom, y, x - kSparkleArmTo, y);
   gr_line(x, y + kSparkleArmFrom, x, y + kSparkleArmTo);
@@ -128,7 +129,7 @@ void Sparkle(int x, int y) {
   snd_tone(kSparkleHz);
   clk_delay(kSparkleClickMs);
   snd_off();
-  gr_put_pixel(x, y, 0);
+  gr_put_pixel(x, y, kBlack);
 }
 
 void ShowTitle(RunState& state) {
@@ -137,7 +138,7 @@ void ShowTitle(RunState& state) {
 
   gr_text_style(kGothicFont, 0, 4);
   gr_char_size(3, 1, 4, 1);
-  gr_set_colour(14);
+  gr_set_colour(kYellow);
   gr_text_justify(0, 2);
   {
     // The table lives only while the melody plays.
@@ -160,7 +161,7 @@ void ShowTitle(RunState& state) {
   DrawFrame();
   DrawSpotlights();
 
-  gr_set_colour(15);
+  gr_set_colour(kWhite);
   do {
     const int x = clk_random(630);
     const int y = clk_random(320);

@@ -28,7 +28,7 @@ constexpr bool kAddressSanitizer = true;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-const std::string kEarlier = Cp866(" Фамилия      : Ранее\r\n") + "...\r\n\r\n";
+const std::string kEarlier = Cp866FromUtf8(" Фамилия      : Ранее\r\n") + "...\r\n\r\n";
 
 // One subject, every answer at position 1, and the end of the work.
 std::string OneSubject() {
@@ -37,7 +37,7 @@ std::string OneSubject() {
   return script + "key n\n";
 }
 
-const std::string kRecord = Cp866(
+const std::string kRecord = Cp866FromUtf8(
     " Фамилия      : Петров\r\n"
     "Линия Е= 24  Линия И= 0  Линия М= 0  Тип OD= 24  Тип ED= 0  Тип NP= 0\r\n"
     "E\"=24  E=0  e=0  I\"=0  I=0  i=0  M\"=0  M=0  k=0\r\n"
@@ -55,8 +55,8 @@ class Faults : public ::testing::Test {
   }
   bool IsReport(const fs::path& path) const {
     const std::string report = ReadFile(path);
-    return report.rfind(Cp866("**** Результаты тестирования"), 0) == 0 &&
-           report.find(Cp866(" Фамилия      : Петров\r\n")) != std::string::npos &&
+    return report.rfind(Cp866FromUtf8("**** Результаты тестирования"), 0) == 0 &&
+           report.find(Cp866FromUtf8(" Фамилия      : Петров\r\n")) != std::string::npos &&
            report.ends_with("*******************\r\n");
   }
   TempDir dir;

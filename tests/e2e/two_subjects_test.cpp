@@ -11,14 +11,14 @@ namespace veld {
 namespace {
 
 std::string Record(const std::string& name, const std::string& sums, const std::string& factors) {
-  return Cp866(" Фамилия      : " + name + "\r\n" + sums + "\r\n" + factors + "\r\n\r\n");
+  return Cp866FromUtf8(" Фамилия      : " + name + "\r\n" + sums + "\r\n" + factors + "\r\n\r\n");
 }
 
 TEST(TwoSubjectsTest, SecondSubjectStartsAfreshAndBothRecordsAreKept) {
   TempDir dir;
   WriteFixtureDataSet(dir.path());
   // An earlier run's record stays in front of the new ones.
-  const std::string earlier = Cp866(" Фамилия      : Ранее\r\n") + "...\r\n\r\n";
+  const std::string earlier = Cp866FromUtf8(" Фамилия      : Ранее\r\n") + "...\r\n\r\n";
   WriteFile(dir / "svod.doc", earlier + "\x1A");
 
   std::string script = ScriptToFirstItem({"Иванов", "1970", "сред", "м", "01/02/26"});
@@ -44,10 +44,10 @@ TEST(TwoSubjectsTest, SecondSubjectStartsAfreshAndBothRecordsAreKept) {
                        "E\"=0  E=0  e=0  I\"=0  I=24  i=0  M\"=0  M=0  k=0"));
   const std::string first_report = ReadFile(dir / "ivanov.doc");
   const std::string second_report = ReadFile(dir / "report.doc");
-  EXPECT_NE(first_report.find(Cp866(" Фамилия      : Иванов\r\n")), std::string::npos);
-  EXPECT_NE(second_report.find(Cp866(" Фамилия      : Петрова\r\n")), std::string::npos);
-  EXPECT_NE(second_report.find(Cp866(" Пол          : ж\r\n")), std::string::npos);
-  EXPECT_NE(second_report.find(Cp866(" Образование  : \r\n")), std::string::npos) << "an empty answer";
+  EXPECT_NE(first_report.find(Cp866FromUtf8(" Фамилия      : Иванов\r\n")), std::string::npos);
+  EXPECT_NE(second_report.find(Cp866FromUtf8(" Фамилия      : Петрова\r\n")), std::string::npos);
+  EXPECT_NE(second_report.find(Cp866FromUtf8(" Пол          : ж\r\n")), std::string::npos);
+  EXPECT_NE(second_report.find(Cp866FromUtf8(" Образование  : \r\n")), std::string::npos) << "an empty answer";
 }
 
 TEST(TwoSubjectsTest, EscInTheAnswerMenuLeavesNoRecordAndKeepsEarlierOnes) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "items_fixture.h"
+#include "platform/device/headless/headless.h"
 #include "platform/files/files.h"
 #include "platform/pc/clock.h"
 #include "platform/pc/graphics.h"
@@ -279,6 +280,24 @@ TEST_F(Item, ResponseTimeFromTheScreenShownToTheConfirmingEnter) {
   EXPECT_EQ(state_.Protocol[2], 't');
   EXPECT_EQ(state_.ResponseTimesMs[2], 0u) << "typed ahead: no negative or wrapped time";
   EXPECT_EQ(state_.AnsweredItems, 2);
+}
+
+// The time is taken at the Enter's arrival, not when the program reads it:
+// a key that comes while the program is busy keeps the moment it came.
+TEST_F(Item, ResponseTimeIsTakenAtTheEntersArrivalNotWhenItIsRead) {
+  OpenItemFiles(Lines(Answers("A")), "One\r\n!\r\n");
+  WriteBytes("pic1.img", PictureBytes(20, 10));
+  std::string error;
+  HeadlessOptions options;
+  options.script = *ParseReplayScript("wait 700\nkey Down\nwait 300\nkey Enter\n", &error);
+  options.key_read_delay_ms = 40;
+  kbd_reset();
+  HeadlessConfigure(std::move(options));
+  ASSERT_EQ(ExitCodeOf([&] { RunItem(state_, files_, 1); }), std::nullopt);
+  EXPECT_EQ(state_.Protocol[1], 'E');
+  // The Down came at 700 and was read at 740; the Enter came 300 later, at
+  // 1040, and was read at 1080.
+  EXPECT_EQ(state_.ResponseTimesMs[1], 1040u);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 // Lines in UTF-8 to a CP866 text with CR LF after each.
 std::string Cp866Lines(const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& line : lines) text += Cp866(line) + "\r\n";
+  for (const std::string& line : lines) text += Cp866FromUtf8(line) + "\r\n";
   return text;
 }
 
@@ -37,7 +37,7 @@ std::vector<std::string> SplitCrLf(const std::string& text) {
 // The subject of the worked example, with its indices.
 RunState ExampleSubject() {
   RunState state;
-  state.Subject = {Cp866("Испытуемый"), "1970", Cp866("высшее"), Cp866("м"), "01.02.2024"};
+  state.Subject = {Cp866FromUtf8("Испытуемый"), "1970", Cp866FromUtf8("высшее"), Cp866FromUtf8("м"), "01.02.2024"};
   const int counts[] = {2, 4, 2, 3, 3, 3, 2, 3, 2};
   for (int f = 1; f <= 9; ++f) state.Counts[f] = static_cast<std::uint8_t>(counts[f - 1]);
   const int totals[] = {8, 9, 7, 7, 10, 7};

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "output/sha256.h"
+#include "platform/device/device.h"
 #include "platform/files/files.h"
 #include "platform/pc/cp866.h"
 #include "platform/services/wall_clock.h"
@@ -32,12 +33,12 @@ class ResultsFile : public ::testing::Test {
  protected:
   ResultsFile() {
     StartHeadless();
-    clk_fix_wall_clock(ParseIso8601("2026-12-23T10:00:00+03:00"));
+    FixWallClock(ParseIso8601("2026-12-23T10:00:00+03:00"), device::NowMs);
     state.RunId = "0123456789abcdef0123456789abcdef";
     BeginSubjectRecord(state);
-    state.SubjectStarted = clk_wall_time();
+    state.SubjectStarted = ReadWallClock();
     state.SubjectUnderway = true;
-    state.Subject = {Cp866("Иванов"), "1980", "", Cp866("м"), "23.12.26"};
+    state.Subject = {Cp866FromUtf8("Иванов"), "1980", "", Cp866FromUtf8("м"), "23.12.26"};
     for (int k = 1; k <= 24; ++k) {
       state.Protocol[k] = 'E';
       state.ResponseTimesMs[k] = 900 + k;
@@ -52,7 +53,7 @@ class ResultsFile : public ::testing::Test {
     state.ItemsDigest = "00112233aabbccdd";
   }
 
-  std::string Row(bool complete) { return CsvRecord(ResultsFields(SubjectResultOf(state, complete, clk_wall_time()))); }
+  std::string Row(bool complete) { return CsvRecord(ResultsFields(SubjectResultOf(state, complete, ReadWallClock()))); }
 
   ScratchDirectory dir;
   RunState state;
@@ -187,7 +188,7 @@ TEST_F(ResultsFile, ATableOfAnySizeIsAppendedTo) {
 // A row cut inside a quoted field (a power cut) would take every later row
 // into that field, in any reader: its quote is closed before the next row.
 TEST_F(ResultsFile, ARowCutInsideAQuotedFieldIsClosedBeforeTheNext) {
-  state.Subject.Name = Cp866("Иванов; \"Иван\"");
+  state.Subject.Name = Cp866FromUtf8("Иванов; \"Иван\"");
   const std::string row = Row(false);
   for (const std::size_t cut : {row.find("Иванов"), row.find("Иван\"\"") + 5, row.size() - 1}) {
     SCOPED_TRACE(cut);
@@ -222,8 +223,8 @@ TEST(CsvQuoteScan, TheSameHoweverTheTextIsCut) {
 }
 
 TEST_F(ResultsFile, TheItemsDigestIsOfBothFilesAsTheyAre) {
-  const std::string questions = Cp866("Ситуация\r\n!\r\n") + "\x1A";
-  const std::string answers = Cp866("Ответ\r\n");
+  const std::string questions = Cp866FromUtf8("Ситуация\r\n!\r\n") + "\x1A";
+  const std::string answers = Cp866FromUtf8("Ответ\r\n");
   WriteBytes("question.dat", questions);
   WriteBytes("answer.dat", answers);
   EXPECT_EQ(ItemsDigest(), Sha256Hex(questions + answers).substr(0, 16));

@@ -84,7 +84,7 @@ SubjectResult ExampleSubject() {
   s.complete = true;
   s.started = *ParseIso8601("2026-12-23T16:10:05+03:00");
   s.finished = *ParseIso8601("2026-12-23T16:25:41+03:00");
-  s.questionnaire = {Cp866("Петров; \"П\""), "1980", Cp866("высшее"), Cp866("м"), "23.12.26"};
+  s.questionnaire = {Cp866FromUtf8("Петров; \"П\""), "1980", Cp866FromUtf8("высшее"), Cp866FromUtf8("м"), "23.12.26"};
   // Positions 1..9 in turn, then E everywhere: counts 2,17,1,1,1,1,1,0,0.
   s.protocol = "tEesIiwEEEEEEEEEEEEEEEEE";
   for (int k = 1; k <= 24; ++k) s.response_times_ms.push_back(1000u + static_cast<std::uint32_t>(k));

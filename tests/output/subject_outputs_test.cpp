@@ -20,11 +20,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kEarlier = Cp866(" Фамилия      : Ранее\r\n...\r\n\r\n");
+const std::string kEarlier = Cp866FromUtf8(" Фамилия      : Ранее\r\n...\r\n\r\n");
 
 RunState FinishedSubject() {
   RunState state;
-  state.Subject = {Cp866("Петров"), "1970", Cp866("высшее"), Cp866("м"), "01.02.2024"};
+  state.Subject = {Cp866FromUtf8("Петров"), "1970", Cp866FromUtf8("высшее"), Cp866FromUtf8("м"), "01.02.2024"};
   const std::string codes = "tEesIiwMmtEesIiwMmtEesIi";
   for (std::size_t k = 1; k <= codes.size(); ++k) state.Protocol[k] = static_cast<ResponseCode>(codes[k - 1]);
   state.AnsweredItems = static_cast<std::uint8_t>(kPictureCount);

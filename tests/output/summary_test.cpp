@@ -23,7 +23,7 @@ namespace {
 // w 2, M 3, m 2.
 RunState ExampleSubject() {
   RunState state;
-  state.Subject.Name = Cp866("Испытуемый");
+  state.Subject.Name = Cp866FromUtf8("Испытуемый");
   const int counts[] = {2, 4, 2, 3, 3, 3, 2, 3, 2};
   for (int f = 1; f <= 9; ++f) state.Counts[f] = static_cast<std::uint8_t>(counts[f - 1]);
   const int totals[] = {8, 9, 7, 7, 10, 7};
@@ -31,7 +31,7 @@ RunState ExampleSubject() {
   return state;
 }
 
-const std::string kExampleRecord = Cp866(
+const std::string kExampleRecord = Cp866FromUtf8(
     " Фамилия      : Испытуемый\r\n"
     "Линия Е= 8  Линия И= 9  Линия М= 7  Тип OD= 7  Тип ED= 10  Тип NP= 7\r\n"
     "E\"=2  E=4  e=2  I\"=3  I=3  i=3  M\"=2  M=3  k=2\r\n"
@@ -89,7 +89,7 @@ TEST(WriteSummary, RecordsFollowOneAnother) {
   state.Subject.Name = "";
   state.Counts[kMSmall] = 12;
   WriteSummary(state);
-  const std::string second = Cp866(
+  const std::string second = Cp866FromUtf8(
       " Фамилия      : \r\n"
       "Линия Е= 8  Линия И= 9  Линия М= 7  Тип OD= 7  Тип ED= 10  Тип NP= 7\r\n"
       "E\"=2  E=4  e=2  I\"=3  I=3  i=3  M\"=2  M=3  k=12\r\n"
@@ -183,7 +183,7 @@ TEST(WriteSummary, ManyWritersAtOnceKeepEveryRecordWhole) {
   std::vector<int> next(kWriters, 1000);
   for (std::size_t at = 0; at < bytes.size(); at += record_size) {
     const std::string record = bytes.substr(at, record_size);
-    ASSERT_EQ(record.substr(0, 22), Cp866(" Фамилия      : writer")) << "record at " << at;
+    ASSERT_EQ(record.substr(0, 22), Cp866FromUtf8(" Фамилия      : writer")) << "record at " << at;
     ASSERT_EQ(record.substr(28), tail) << "record at " << at;
     const int writer = record[22] - '0';
     ASSERT_TRUE(writer >= 0 && writer < kWriters) << "record at " << at;

@@ -156,7 +156,7 @@ def main():
     setup = proof_lib.Setup(args.build_dir)
     if setup.sanitized():
         print("crash_safety: skipped in the sanitizer build; the plain build runs it")
-        return 0
+        return proof_lib.SKIPPED
     use_strace = shutil.which("strace") is not None
     if not use_strace:
         print("crash_safety: NOTE: strace is not installed: kills at random moments without slowed writes")

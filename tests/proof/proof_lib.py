@@ -9,6 +9,10 @@ import sys
 import tempfile
 
 # Menu position 1..9 gives these factors; the summary labels them so.
+# The exit code of a proof that cannot run in this build: CTest counts it as
+# skipped (SKIP_RETURN_CODE), not passed.
+SKIPPED = 77
+
 FACTORS = "tEesIiwMm"
 
 

@@ -43,7 +43,7 @@ def main():
     setup = proof_lib.Setup(args.build_dir)
     if setup.sanitized():
         print("soak: skipped in the sanitizer build (its memory is the sanitizer's); the plain build runs it")
-        return 0
+        return proof_lib.SKIPPED
     failures = 0
     figures = {}
     for count in (10, args.subjects):

@@ -59,7 +59,7 @@ void ExpectBackground(int x1, int y1, int x2, int y2, int background) {
   }
 }
 
-std::size_t Length(const std::string& utf8) { return Cp866(utf8).size(); }
+std::size_t Length(const std::string& utf8) { return Cp866FromUtf8(utf8).size(); }
 
 void ExpectQuestionBox() {
   ExpectBackground(1, 1, 80, 7, 7);

@@ -37,7 +37,7 @@ void Label(int x, int y, const std::string& utf8) {
   gr_text_style(kBitmapFont, 0, 1);
   gr_text_justify(0, 2);
   gr_set_colour(7);
-  gr_text_xy(x, y, Cp866(utf8));
+  gr_text_xy(x, y, Cp866FromUtf8(utf8));
 }
 
 void BitmapPage() {
@@ -61,12 +61,12 @@ void BitmapPage() {
                          "╚══╧══╝ └──┴──┘ ╙──╨──╜ ╘══╛"};
   int y = 14;
   for (const char* line : lines) {
-    gr_text_xy(334, y, Cp866(line));
+    gr_text_xy(334, y, Cp866FromUtf8(line));
     y += 8;  // box lines must meet the row below
   }
   gr_set_colour(11);
   gr_text_style(kBitmapFont, 0, 2);
-  gr_text_xy(334, y + 8, Cp866("Привет, Ёжик!"));
+  gr_text_xy(334, y + 8, Cp866FromUtf8("Привет, Ёжик!"));
   gr_text_xy(334, y + 28, "\xF2\xF3\xF6\xF7\xF8\xF9\xFA\xFB\xFC");
 }
 

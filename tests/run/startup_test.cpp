@@ -69,7 +69,7 @@ TEST(WaitNoticeTest, ShowsTheBoxWithItsShadowOnGrey) {
   gr_enter(kEgaDriver, kEgaHighMode, "");
   ShowWaitNotice();
   ASSERT_EQ(display_mode(), DisplayMode::Text);
-  const std::string text = Cp866("Пожалуйста, подождите ...");
+  const std::string text = Cp866FromUtf8("Пожалуйста, подождите ...");
   for (std::size_t i = 0; i < text.size(); ++i) {
     EXPECT_EQ(con_cell(35 + static_cast<int>(i), 10).character, static_cast<std::uint8_t>(text[i])) << i;
     EXPECT_EQ(con_cell(35 + static_cast<int>(i), 10).attribute, 0x1E) << i;
@@ -99,7 +99,7 @@ TEST(WaitNoticeTest, EveryCellAndTheCursor) {
   const auto inside = [](int x1, int y1, int x2, int y2, int column, int row) {
     return column >= x1 && column <= x2 && row >= y1 && row <= y2;
   };
-  const std::string text = Cp866("Пожалуйста, подождите ...");
+  const std::string text = Cp866FromUtf8("Пожалуйста, подождите ...");
   const int text_end = 35 + static_cast<int>(text.size()) - 1;
   EXPECT_EQ(text_end, 59);
   for (int row = 1; row <= kConsoleRows; ++row) {

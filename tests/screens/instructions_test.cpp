@@ -129,9 +129,9 @@ TEST_F(InstructionsTest, QuestionnaireStoresTheAnswersAndReturnsToWhiteGraphics)
   EXPECT_EQ(ExitCodeOf([&] { ShowInstructions(state); }), std::nullopt);
 
   EXPECT_EQ(state.ContinueFlag, 0);
-  EXPECT_EQ(state.Subject.Name, Cp866(Repeat("Ж", 126)));
+  EXPECT_EQ(state.Subject.Name, Cp866FromUtf8(Repeat("Ж", 126)));
   EXPECT_EQ(state.Subject.YearOfBirth, "1980");
-  EXPECT_EQ(state.Subject.Education, Cp866("высшее"));
+  EXPECT_EQ(state.Subject.Education, Cp866FromUtf8("высшее"));
   EXPECT_EQ(state.Subject.Sex, "");
   EXPECT_EQ(state.Subject.Date, "01.02.26");
 

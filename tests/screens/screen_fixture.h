@@ -79,7 +79,7 @@ class ExpectedScreen {
     for (auto& row : attributes_) row.fill(attribute);
   }
   void Put(int column, int row, std::string_view utf8, std::uint8_t attribute) {
-    const std::string text = Cp866(utf8);
+    const std::string text = Cp866FromUtf8(utf8);
     for (std::size_t i = 0; i < text.size(); ++i) {
       characters_.at(row - 1).at(column - 1 + i) = text[i];
       attributes_.at(row - 1).at(column - 1 + i) = attribute;

@@ -13,7 +13,7 @@ namespace {
 // The length in CP866 characters, failing when a character has no CP866 code.
 std::size_t Cp866Length(std::string_view utf8) {
   bool all_mapped = true;
-  const std::string text = Cp866(utf8, &all_mapped);
+  const std::string text = Cp866FromUtf8(utf8, &all_mapped);
   EXPECT_TRUE(all_mapped) << utf8;
   return text.size();
 }
@@ -22,7 +22,7 @@ TEST(InstructionTexts, HaveTheirFixedWidths) {
   for (std::string_view line : kInstructionLines) EXPECT_EQ(Cp866Length(line), 78u) << line;
   // Every line but the borders is framed by the box's side walls at columns 5 and 78.
   for (std::size_t i = 1; i + 1 < kInstructionLines.size(); ++i) {
-    const std::string line = Cp866(kInstructionLines[i]);
+    const std::string line = Cp866FromUtf8(kInstructionLines[i]);
     EXPECT_EQ(line.substr(0, 4), "    ");
     EXPECT_EQ(static_cast<std::uint8_t>(line[4]), 0xBA);
     EXPECT_EQ(static_cast<std::uint8_t>(line[77]), 0xBA);

@@ -15,7 +15,7 @@ seconds_per_harness=8
 
 skip() {
   echo "fuzz_smoke: skipped: $*"
-  exit 0
+  exit 77
 }
 
 if grep -q '^VELD_SANITIZE:BOOL=ON' "$build_dir/CMakeCache.txt" 2>/dev/null; then

@@ -9,7 +9,7 @@ build=$(cd "$1" && pwd)
 exe=$build/veldoransk
 if [ ! -x "$exe" ]; then
   echo "SKIP: $exe is not built (a build without SDL)"
-  exit 0
+  exit 77
 fi
 
 work=$(mktemp -d)

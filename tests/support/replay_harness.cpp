@@ -105,8 +105,9 @@ void WriteFixtureDataSet(const fs::path& directory) {
   std::string answers;
   std::string questions;
   for (int n = 1; n <= 24; ++n) {
-    for (int k = 1; k <= 9; ++k) answers += Cp866("Ответ " + std::to_string(n) + "." + std::to_string(k)) + "\r\n";
-    questions += Cp866("Ситуация " + std::to_string(n)) + "\r\n!\r\n";
+    for (int k = 1; k <= 9; ++k)
+      answers += Cp866FromUtf8("Ответ " + std::to_string(n) + "." + std::to_string(k)) + "\r\n";
+    questions += Cp866FromUtf8("Ситуация " + std::to_string(n)) + "\r\n!\r\n";
   }
   WriteFile(directory / "answer.dat", answers);
   WriteFile(directory / "question.dat", questions);
@@ -114,7 +115,7 @@ void WriteFixtureDataSet(const fs::path& directory) {
   for (int p = 1; p <= 40; ++p) {
     // The number stands in columns 3 and 4.
     library += "! " + std::to_string(p) + "\r\n";
-    library += Cp866("Абзац " + std::to_string(p)) + "\r\n";
+    library += Cp866FromUtf8("Абзац " + std::to_string(p)) + "\r\n";
   }
   library += "! 99\r\n";
   WriteFile(directory / "interpre.doc", library);

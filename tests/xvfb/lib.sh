@@ -5,15 +5,15 @@ XVFB_PID=
 APP_PID=
 XVFB_WORK=
 
-# A test's first step: exit 0 with SKIP when the window program is not built
-# (a build without SDL, such as the sanitizer build), fail when a tool that
-# scripts/setup installs is missing.
+# A test's first step: skip (exit 77, which CTest counts as skipped) when the
+# window program is not built (a build without SDL, such as the sanitizer
+# build), fail when a tool that scripts/setup installs is missing.
 xvfb_require() {
   local exe=$1
   shift
   if [ ! -x "$exe" ]; then
     echo "SKIP: $exe is not built (a build without SDL); the window tests need it"
-    exit 0
+    exit 77
   fi
   local tool
   for tool in "$@"; do
@@ -140,6 +140,10 @@ type_questionnaire() {
   add "type high"; add "key Enter"
   press Cyrillic_em Return
   add "type м"; add "key Enter"
+  # xdotool reaches a Cyrillic letter by switching the layout group; a
+  # program that takes a moment to see the switch back (wine under load)
+  # would read the next punctuation key in the Russian group.
+  sleep 0.5
   press 2 2 slash 1 2 slash 2 6 Return
   add "type 22/12/26"; add "key Enter"
 }

@@ -7,10 +7,10 @@
 namespace veld {
 
 enum class Effect {
-  Stops,     // the program ends with an error, or collected data is lost
-  Subject,   // what the subject sees or hears changes (or how answers are scored)
-  Report,    // the report comes out different
-  Form,      // breaks the files' form, changes nothing the program shows
+  Stops,    // the program ends with an error, or collected data is lost
+  Subject,  // what the subject sees or hears changes (or how answers are scored)
+  Report,   // the report comes out different
+  Form,     // breaks the files' form, changes nothing the program shows
 };
 
 struct Finding {

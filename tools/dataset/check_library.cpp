@@ -10,7 +10,7 @@ namespace veld {
 namespace {
 
 constexpr const char* kLibraryFile = "interpre.doc";
-constexpr int kLowestChosen = 1;   // the rules choose paragraphs 1..40
+constexpr int kLowestChosen = 1;  // the rules choose paragraphs 1..40
 constexpr int kHighestChosen = 40;
 
 struct Paragraph {
@@ -27,10 +27,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool CheckHeaderColumns(const std::string& file, const Paragraph& paragraph, Findings& findings) {
   const std::string& header = paragraph.header;
   if (header.size() < 2 || !IsDigit(header[1])) return false;
-  findings.push_back({file, paragraph.header_line, Effect::Report,
-                      "заголовок «" + header + "»: номер читается из столбцов 3 и 4, и программа видит здесь " +
-                          (paragraph.number == 0 ? std::string("не номер") : "номер " + std::to_string(paragraph.number)) +
-                          "; пишите «! " + header.substr(1, header.find_first_not_of("0123456789", 1) - 1) + "»"});
+  findings.push_back(
+      {file, paragraph.header_line, Effect::Report,
+       "заголовок «" + header + "»: номер читается из столбцов 3 и 4, и программа видит здесь " +
+           (paragraph.number == 0 ? std::string("не номер") : "номер " + std::to_string(paragraph.number)) +
+           "; пишите «! " + header.substr(1, header.find_first_not_of("0123456789", 1) - 1) + "»"});
   return true;
 }
 
@@ -89,7 +90,8 @@ void CheckLibraryFile(Findings& findings) {
     if (!inserted) {
       findings.push_back({text.name, paragraph.header_line, Effect::Report,
                           "абзац " + std::to_string(paragraph.number) + " уже был в строке " +
-                              std::to_string(seen->second) + ": в отчёт попадёт тот, на который раньше наткнётся поиск"});
+                              std::to_string(seen->second) +
+                              ": в отчёт попадёт тот, на который раньше наткнётся поиск"});
     } else if (paragraph.number < previous) {
       findings.push_back({text.name, paragraph.header_line, Effect::Form,
                           "абзац " + std::to_string(paragraph.number) + " стоит после абзаца " +
@@ -98,8 +100,9 @@ void CheckLibraryFile(Findings& findings) {
     }
     previous = std::max(previous, static_cast<int>(paragraph.number));
     if (paragraph.text_lines == 0 && paragraph.number >= kLowestChosen && paragraph.number <= kHighestChosen) {
-      findings.push_back({text.name, paragraph.header_line, Effect::Report,
-                          "абзац " + std::to_string(paragraph.number) + " пуст: в отчёте на его месте ничего не будет"});
+      findings.push_back(
+          {text.name, paragraph.header_line, Effect::Report,
+           "абзац " + std::to_string(paragraph.number) + " пуст: в отчёте на его месте ничего не будет"});
     }
   }
 
@@ -116,8 +119,9 @@ void CheckLibraryFile(Findings& findings) {
     findings.push_back({text.name, last.header_line, Effect::Form,
                         "после последнего абзаца нет закрывающего заголовка с номером больше всех (например «! 99»)"});
   } else if (last.number <= previous) {
-    findings.push_back({text.name, last.header_line, Effect::Form,
-                        "закрывающий заголовок «" + last.header + "»: его номер должен быть больше всех номеров абзацев"});
+    findings.push_back(
+        {text.name, last.header_line, Effect::Form,
+         "закрывающий заголовок «" + last.header + "»: его номер должен быть больше всех номеров абзацев"});
   }
 }
 

@@ -18,7 +18,6 @@ namespace {
 
 constexpr const char* kSummaryFile = "svod.doc";
 constexpr const char* kReportFile = "report.doc";
-constexpr std::uintmax_t kTextEndWindow = 128;  // appending cuts at a Ctrl-Z this near the end
 
 // `count` bytes of the file from `offset` (fewer at its end).
 std::string BytesAt(const char* path, std::uintmax_t offset, std::size_t count) {
@@ -67,11 +66,11 @@ void CheckSummary(Findings& findings) {
   // Appending cuts at the first Ctrl-Z among the last 128 bytes, and
   // everything behind it is gone.
   const std::uintmax_t size = std::filesystem::file_size(kSummaryFile, error);
-  const std::uintmax_t tail_start = size > kTextEndWindow ? size - kTextEndWindow : 0;
-  const std::size_t in_tail = BytesAt(kSummaryFile, tail_start, kTextEndWindow).find('\x1A');
+  const std::uintmax_t tail_start = size > kTextEndWindowBytes ? size - kTextEndWindowBytes : 0;
+  const std::size_t in_tail = BytesAt(kSummaryFile, tail_start, kTextEndWindowBytes).find(kTextEndMark);
   const std::uintmax_t mark = in_tail == std::string::npos ? size : tail_start + in_tail;
   if (!error && mark == size) CheckTornSummary(findings, size);
-  if (!error && mark < size && size - mark <= kTextEndWindow && size - mark > 1) {
+  if (!error && mark < size && size - mark <= kTextEndWindowBytes && size - mark > 1) {
     findings.push_back({kSummaryFile, 0, Effect::Stops,
                         "знак Ctrl-Z за " + std::to_string(size - mark) +
                             " байт до конца: запись следующего "

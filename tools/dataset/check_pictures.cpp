@@ -5,10 +5,10 @@
 #include <sstream>
 
 #include "dataset_check.h"
-#include "platform/files/files.h"
-#include "platform/pc/image_buffer.h"
 #include "items/picture.h"
 #include "model/protocol.h"
+#include "platform/files/files.h"
+#include "platform/pc/image_buffer.h"
 
 namespace veld {
 
@@ -26,8 +26,8 @@ void CheckColours(const std::string& name, const IndexedImage& image, Findings& 
   for (const std::uint8_t colour : image.pixels) ++pixels[colour & 0x0F];
   const std::size_t total = image.pixels.size();
   if (pixels[kBackgroundColour] == total) {
-    findings.push_back({name, 0, Effect::Subject,
-                        "все точки цвета 0, который виден как белый фон: картинки на экране не будет"});
+    findings.push_back(
+        {name, 0, Effect::Subject, "все точки цвета 0, который виден как белый фон: картинки на экране не будет"});
     return;
   }
   // A picture painted on white 15 whose colour 0 was meant as black ink:
@@ -74,8 +74,8 @@ void CheckPicture(int number, Findings& findings) {
             " точек, это " + std::to_string(ImageBufferBytes(header->width_px, header->height_px)) +
             " байт, а в файле " + std::to_string(bytes.size());
     }
-    findings.push_back({name, 0, Effect::Stops, why + ": программа остановится с ошибкой 100 на картинке " +
-                                                    std::to_string(number)});
+    findings.push_back(
+        {name, 0, Effect::Stops, why + ": программа остановится с ошибкой 100 на картинке " + std::to_string(number)});
     return;
   }
   const auto image = DecodeImageBuffer(data, bytes.size());

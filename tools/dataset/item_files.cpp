@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "model/protocol.h"
 #include "source_text.h"
 
 namespace veld {
@@ -15,17 +16,11 @@ struct AnswerLabel {
 };
 
 // Menu positions 1..9 fix the response codes t E e s I i w M m.
-constexpr std::array<AnswerLabel, 9> kAnswerLabels = {{
-    {"E′", "E'"},
-    {"E", "E"},
-    {"e", "e"},
-    {"I′", "I'"},
-    {"I", "I"},
-    {"i", "i"},
-    {"M′", "M'"},
-    {"M", "M"},
-    {"m", "m"},
-}};
+constexpr std::array<AnswerLabel, kItemLines> kAnswerLabels = [] {
+  std::array<AnswerLabel, kItemLines> labels{};
+  for (std::size_t f = 0; f < labels.size(); ++f) labels[f] = {kFactorNamesShown[f], kFactorNames[f]};
+  return labels;
+}();
 
 struct Picture {
   int number = 0;
@@ -73,8 +68,8 @@ BuiltItemFiles BuildItemFiles(const std::string& file, std::string_view utf8) {
             file, line.number,
             "picture " + std::to_string(expected) + " expected here, found picture " + std::to_string(number));
       }
-      if (number > kItemPictureCount) {
-        throw SourceError(file, line.number, "only " + std::to_string(kItemPictureCount) + " pictures are possible");
+      if (number > kPictureCount) {
+        throw SourceError(file, line.number, "only " + std::to_string(kPictureCount) + " pictures are possible");
       }
       pictures.push_back({number, line.number, {}, {}});
       continue;
@@ -93,9 +88,9 @@ BuiltItemFiles BuildItemFiles(const std::string& file, std::string_view utf8) {
       if (!picture.answers.empty()) {
         throw SourceError(file, line.number, where + ": situation line after the answers");
       }
-      if (static_cast<int>(picture.situation.size()) == kMaxSituationLines) {
+      if (static_cast<int>(picture.situation.size()) == kItemLines) {
         throw SourceError(file, line.number,
-                          where + " has more than " + std::to_string(kMaxSituationLines) + " situation lines");
+                          where + " has more than " + std::to_string(kItemLines) + " situation lines");
       }
       if (!situation.empty() && situation[0] == '!') {
         // The program takes such a line for the end of the situation text.
@@ -128,9 +123,9 @@ BuiltItemFiles BuildItemFiles(const std::string& file, std::string_view utf8) {
   }
 
   if (!pictures.empty()) CheckComplete(file, pictures.back());
-  if (static_cast<int>(pictures.size()) != kItemPictureCount) {
-    throw SourceError(
-        file, 0, std::to_string(pictures.size()) + " pictures; " + std::to_string(kItemPictureCount) + " are needed");
+  if (static_cast<int>(pictures.size()) != kPictureCount) {
+    throw SourceError(file, 0,
+                      std::to_string(pictures.size()) + " pictures; " + std::to_string(kPictureCount) + " are needed");
   }
 
   BuiltItemFiles files;

@@ -16,8 +16,6 @@ struct BuiltItemFiles {
   std::string answer_dat;    // CP866, CR LF: 216 answer lines in factor order
 };
 
-constexpr int kItemPictureCount = 24;
-constexpr int kMaxSituationLines = 9;
 constexpr std::size_t kMaxSituationChars = 19;
 constexpr std::size_t kMaxAnswerChars = 60;
 

@@ -72,7 +72,7 @@ std::string EncodeLine(const std::string& file, const SourceLine& line, std::str
         what + " has " + std::to_string(count) + " characters, at most " + std::to_string(max_chars) + " fit");
   }
   bool all_mapped = false;
-  std::string cp866 = Cp866(text, &all_mapped);
+  std::string cp866 = Cp866FromUtf8(text, &all_mapped);
   if (!all_mapped) throw SourceError(file, line.number, what + ": a character has no CP866 code");
   return cp866;
 }

@@ -14,7 +14,7 @@ class CsvTable {
  public:
   CsvTable(const std::filesystem::path& path, bool replace, const std::vector<std::string>& header)
       : output_(path.string(), replace), out_(output_.temporary_path(), std::ios::binary) {
-    if (!out_) throw ExportError{"не удалось начать " + output_.path()};
+    if (!out_) throw ExportError{"не удалось начать " + output_.Path()};
     out_ << CsvRecord(header, ',', "\n");
   }
   void Add(const CellRow& cells) {
@@ -24,7 +24,7 @@ class CsvTable {
   }
   void Finish() {
     out_.close();
-    if (!out_) throw ExportError{"не удалось записать " + output_.path()};
+    if (!out_) throw ExportError{"не удалось записать " + output_.Path()};
     output_.Commit();
   }
 

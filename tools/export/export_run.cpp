@@ -1,11 +1,10 @@
 #include "export_run.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <sys/stat.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -29,16 +28,16 @@ struct Input {
 };
 
 struct Tally {
-  long rows = 0;           // rows and records read
-  long subjects = 0;       // written to the tables
+  long rows = 0;      // rows and records read
+  long subjects = 0;  // written to the tables
   long complete = 0;
   long interrupted = 0;
-  long duplicates = 0;     // the same run_id and subject again
+  long duplicates = 0;  // the same run_id and subject again
   long duplicates_differing = 0;
-  long in_results = 0;     // svod.doc records of subjects also in a results.csv beside it
+  long in_results = 0;  // svod.doc records of subjects also in a results.csv beside it
   long malformed = 0;
   long flagged = 0;
-  long same_files = 0;     // a file given twice
+  long same_files = 0;  // a file given twice
 };
 
 std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = 14695981039346656037ull) {
@@ -59,7 +58,7 @@ InputKind KindOf(const std::string& path) {
   head.resize(static_cast<std::size_t>(in.gcount()));
   if (head.rfind("\xEF\xBB\xBF", 0) == 0) head.erase(0, 3);
   if (head.rfind("run_id;", 0) == 0) return InputKind::Results;
-  if (head.rfind(Cp866(" Фамилия      : "), 0) == 0) return InputKind::Summary;
+  if (head.rfind(Cp866FromUtf8(" Фамилия      : "), 0) == 0) return InputKind::Summary;
   if (head.empty()) throw ExportError{path + ": файл пуст"};
   throw ExportError{path + ": это ни results.csv, ни svod.doc"};
 }
@@ -126,7 +125,8 @@ class Export {
     std::ifstream in(path, std::ios::binary);
     std::uint64_t hash = 14695981039346656037ull;
     char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) hash = Fnv1a({buffer, static_cast<std::size_t>(in.gcount())}, hash);
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+      hash = Fnv1a({buffer, static_cast<std::size_t>(in.gcount())}, hash);
     return std::to_string(hash);
   }
 
@@ -253,8 +253,8 @@ int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err
   }
   const Tally& t = run.tally();
   out << "Файлов прочитано: " << run.files() << "; строк и записей: " << t.rows << ".\n";
-  out << "Испытуемых в таблицах: " << t.subjects << " (полных: " << t.complete << ", прерванных, не вошедших в профиль: "
-      << t.interrupted << ").\n";
+  out << "Испытуемых в таблицах: " << t.subjects << " (полных: " << t.complete
+      << ", прерванных, не вошедших в профиль: " << t.interrupted << ").\n";
   out << "Повторов пропущено: " << t.duplicates;
   if (t.duplicates_differing > 0) out << " (из них с другими данными: " << t.duplicates_differing << ")";
   out << "; записей svod.doc, что есть и в results.csv рядом: " << t.in_results

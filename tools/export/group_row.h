@@ -25,15 +25,14 @@ enum class ColumnKind { Text, Integer, Decimal, DateTime, IntegerIfNumber };
 ColumnKind KindOfColumn(const std::string& name);
 
 // The nine factors as results.csv names them, in the order of their codes.
-inline constexpr std::array<const char*, kItemLines> kFactorNames = {"E'", "E", "e", "I'", "I", "i", "M'", "M", "m"};
 // The six sums, in their order.
 inline constexpr std::array<const char*, 6> kSumNames = {"E_line", "I_line", "M_line", "OD", "ED", "NP"};
 
 struct GroupRow {
   enum class Source { Results, Summary } source = Source::Results;
   std::string source_file;
-  int source_line = 0;    // the line the row or record begins on
-  int source_record = 0;  // its number among the file's rows or records
+  int source_line = 0;              // the line the row or record begins on
+  int source_record = 0;            // its number among the file's rows or records
   std::vector<std::string> fields;  // ResultsColumns() order, UTF-8
   std::vector<std::string> notes;   // what is wrong with it, though it is kept
 

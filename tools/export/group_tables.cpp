@@ -36,8 +36,7 @@ Cell TypedCell(ColumnKind kind, const std::string& text) {
       if (ParseLocalTime(text, cell.time)) return cell;
       break;
     }
-    case ColumnKind::Text:
-      break;
+    case ColumnKind::Text: break;
   }
   return TextCell(text);
 }
@@ -112,7 +111,6 @@ GroupProfile::GroupProfile() {
 }
 
 void GroupProfile::Add(const RowScores& scores) {
-  ++subjects_;
   for (std::size_t i = 0; i < measures_.size(); ++i) {
     const double value = i < scores.counts.size() ? scores.counts[i] : scores.sums[i - scores.counts.size()];
     ProfileMeasure& m = measures_[i];

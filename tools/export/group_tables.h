@@ -47,12 +47,10 @@ class GroupProfile {
   GroupProfile();
   void Add(const RowScores& scores);
   const std::vector<ProfileMeasure>& Measures() const { return measures_; }
-  long Subjects() const { return subjects_; }
 
  private:
   std::vector<ProfileMeasure> measures_;
   std::vector<double> squares_;  // sum of squared differences from the mean
-  long subjects_ = 0;
 };
 
 inline constexpr std::size_t kProfileFactorRows = 9;  // the chart shows these

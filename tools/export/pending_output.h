@@ -14,7 +14,7 @@ class PendingOutput {
   PendingOutput& operator=(const PendingOutput&) = delete;
 
   const std::string& temporary_path() const { return temporary_; }
-  const std::string& path() const { return path_; }
+  const std::string& Path() const { return path_; }
   // Moves the file into place; throws ExportError when that fails (also
   // when a file of that name exists and may not be replaced).
   void Commit();

@@ -11,15 +11,16 @@ namespace {
 constexpr char kTextEnd = 0x1A;
 
 const std::string& NameLabel() {
-  static const std::string label = Cp866(" Фамилия      : ");
+  static const std::string label = Cp866FromUtf8(" Фамилия      : ");
   return label;
 }
 
 // The labels of the sums line and of the counts line, each followed by a
 // number; the order of ResultsColumns()' sums and counts.
 const std::array<std::string, 6>& SumLabels() {
-  static const std::array<std::string, 6> labels = {Cp866("Линия Е= "),  Cp866("  Линия И= "), Cp866("  Линия М= "),
-                                                    Cp866("  Тип OD= "), Cp866("  Тип ED= "),  Cp866("  Тип NP= ")};
+  static const std::array<std::string, 6> labels = {Cp866FromUtf8("Линия Е= "),   Cp866FromUtf8("  Линия И= "),
+                                                    Cp866FromUtf8("  Линия М= "), Cp866FromUtf8("  Тип OD= "),
+                                                    Cp866FromUtf8("  Тип ED= "),  Cp866FromUtf8("  Тип NP= ")};
   return labels;
 }
 const std::array<std::string, 9>& CountLabels() {

@@ -1,8 +1,7 @@
 // The group workbook through libxlsxwriter, row by row in its constant-memory
 // mode: memory stays that of one row whatever the input's size.
-#include <xlsxwriter.h>
-
 #include <optional>
+#include <xlsxwriter.h>
 
 #include "pending_output.h"
 #include "tables_writer.h"
@@ -92,7 +91,7 @@ class WorkbookWriter : public TablesWriter {
     const lxw_error error = workbook_close(workbook_);
     workbook_ = nullptr;
     if (error != LXW_NO_ERROR) {
-      throw ExportError{"не удалось записать книгу " + output_.path() + ": " + lxw_strerror(error)};
+      throw ExportError{"не удалось записать книгу " + output_.Path() + ": " + lxw_strerror(error)};
     }
     output_.Commit();
   }
@@ -109,16 +108,11 @@ class WorkbookWriter : public TablesWriter {
       const Cell& cell = cells[c];
       const auto col = static_cast<lxw_col_t>(c);
       switch (cell.kind) {
-        case Cell::Kind::Empty:
-          break;
-        case Cell::Kind::Text:
-          worksheet_write_string(sheet, row, col, cell.text.c_str(), format);
-          break;
-        case Cell::Kind::Number:
-          worksheet_write_number(sheet, row, col, cell.number, format);
-          break;
+        case Cell::Kind::Empty: break;
+        case Cell::Kind::Text: worksheet_write_string(sheet, row, col, cell.text.c_str(), format); break;
+        case Cell::Kind::Number: worksheet_write_number(sheet, row, col, cell.number, format); break;
         case Cell::Kind::DateTime: {
-          lxw_datetime time{cell.time.year, cell.time.month, cell.time.day,
+          lxw_datetime time{cell.time.year, cell.time.month,  cell.time.day,
                             cell.time.hour, cell.time.minute, static_cast<double>(cell.time.second)};
           worksheet_write_datetime(sheet, row, col, &time, time_format_);
           break;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/device/device.h"
 #include "platform/device/headless/headless.h"
 #include "platform/services/exit_code.h"
 #include "platform/services/run_id.h"
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--run-id") {
       const char* v = value();
-      if (!v || std::string_view(v).empty() || !clk_fix_run_id(v)) {
+      if (!v || std::string_view(v).empty() || !FixRunId(v)) {
         std::fprintf(stderr, "veldoransk-replay: --run-id wants 32 hex digits\n");
         return Usage();
       }
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
   options.script = std::move(*script);
   HeadlessConfigure(std::move(options));
   // The wall clock starts at the given time as the virtual clock starts.
-  if (start_time) clk_fix_wall_clock(start_time);
-  if (!run_id.empty()) clk_fix_run_id(run_id);
+  if (start_time) FixWallClock(start_time, device::NowMs);
+  if (!run_id.empty()) FixRunId(run_id);
   return ProgramMain();
 }

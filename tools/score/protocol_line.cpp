@@ -34,7 +34,7 @@ std::vector<std::string_view> Split(std::string_view line, char separator) {
 // printable, at most as long as its line input takes.
 std::optional<TextLine> QuestionnaireText(std::string_view utf8, const char* what, std::string& error) {
   bool all_mapped = true;
-  TextLine text = Cp866(utf8, &all_mapped);
+  TextLine text = Cp866FromUtf8(utf8, &all_mapped);
   if (!all_mapped) {
     error = std::string(what) + ": «" + std::string(utf8) + "» — знаки, которых нет в CP866";
     return std::nullopt;
@@ -59,8 +59,18 @@ std::optional<TextLine> QuestionnaireText(std::string_view utf8, const char* wha
 ResponseCode CodeOfFactor(std::string_view name) {
   // The letter: Latin or Cyrillic, case as in the factor.
   static constexpr std::array<std::pair<std::string_view, char>, 12> kLetters = {{
-      {"E", 'E'}, {"e", 'e'}, {"I", 'I'}, {"i", 'i'}, {"M", 'M'}, {"m", 'm'},
-      {"Е", 'E'}, {"е", 'e'}, {"И", 'I'}, {"и", 'i'}, {"М", 'M'}, {"м", 'm'},
+      {"E", 'E'},
+      {"e", 'e'},
+      {"I", 'I'},
+      {"i", 'i'},
+      {"M", 'M'},
+      {"m", 'm'},
+      {"Е", 'E'},
+      {"е", 'e'},
+      {"И", 'I'},
+      {"и", 'i'},
+      {"М", 'M'},
+      {"м", 'm'},
   }};
   for (const auto& [spelling, letter] : kLetters) {
     if (name.substr(0, spelling.size()) != spelling) continue;
@@ -124,7 +134,8 @@ std::optional<PaperProtocol> ParseProtocolLine(std::string_view line, std::strin
   } else if (fields.size() == kQuestionnaireFields + static_cast<std::size_t>(kPictureCount)) {
     for (std::size_t i = kQuestionnaireFields; i < fields.size(); ++i) answers += std::string(fields[i]) + " ";
   } else {
-    error = std::to_string(fields.size()) + " полей, нужно 6 (фамилия, год рождения, образование, пол, дата, "
+    error = std::to_string(fields.size()) +
+            " полей, нужно 6 (фамилия, год рождения, образование, пол, дата, "
             "ответы) или 29 (по полю на ответ)";
     return std::nullopt;
   }

@@ -13,8 +13,8 @@
 namespace veld {
 
 struct PaperProtocol {
-  SubjectData subject;   // CP866, as the questionnaire would hold it
-  std::string codes;     // the 24 response codes in item order
+  SubjectData subject;  // CP866, as the questionnaire would hold it
+  std::string codes;    // the 24 response codes in item order
 };
 
 // The protocol of one line (UTF-8, without its line end), or nothing with

@@ -85,11 +85,11 @@ bool ReadRescore(const std::string& path, Input& input, std::ostream& err) {
   for (const GroupRow& stored : input.rows) {
     Protocol protocol{stored.source_file + ":" + std::to_string(stored.source_line), stored.source_line, {}, &stored};
     SubjectData& subject = protocol.paper.subject;
-    subject.Name = Cp866(stored.Field("name"));
-    subject.YearOfBirth = Cp866(stored.Field("birth_year"));
-    subject.Education = Cp866(stored.Field("education"));
-    subject.Sex = Cp866(stored.Field("sex"));
-    subject.Date = Cp866(stored.Field("date"));
+    subject.Name = Cp866FromUtf8(stored.Field("name"));
+    subject.YearOfBirth = Cp866FromUtf8(stored.Field("birth_year"));
+    subject.Education = Cp866FromUtf8(stored.Field("education"));
+    subject.Sex = Cp866FromUtf8(stored.Field("sex"));
+    subject.Date = Cp866FromUtf8(stored.Field("date"));
     protocol.paper.codes = stored.Field("protocol");
     input.protocols.push_back(std::move(protocol));
   }
@@ -116,7 +116,7 @@ RunState EndOfSubject(const Protocol& protocol, const std::string& run_id, std::
   state.RunId = run_id;
   state.SubjectNumber = number;
   state.AnsweredItems = static_cast<std::uint8_t>(kPictureCount);
-  state.SubjectFinished = clk_wall_time();
+  state.SubjectFinished = ReadWallClock();
   if (const GroupRow* stored = protocol.stored) {
     state.RunId = stored->Field("run_id");
     state.SubjectNumber = static_cast<std::uint32_t>(*ParseWholeNumber(stored->Field("subject")));
@@ -171,7 +171,7 @@ std::string Differences(const RunState& state, const GroupRow& stored) {
 // character CP866 lacks.
 bool FileName(const std::string& utf8, std::string& name, std::ostream& err) {
   bool all_mapped = true;
-  name = Cp866(utf8, &all_mapped);
+  name = Cp866FromUtf8(utf8, &all_mapped);
   if (!all_mapped) err << "veldoransk-score: в имени " << utf8 << " есть знаки, которых нет в CP866\n";
   return all_mapped;
 }
@@ -229,7 +229,7 @@ bool AimedAtWrongFile(const ScoreOptions& options, std::ostream& err) {
 // The folder a file is in, as the file layer names it.
 std::string FolderOf(const std::string& utf8_path) {
   const std::filesystem::path parent = std::filesystem::path(utf8_path).parent_path();
-  return Cp866(parent.empty() ? "." : parent.string());
+  return Cp866FromUtf8(parent.empty() ? "." : parent.string());
 }
 
 // Takes the lock of each folder written into, as the program holds its
@@ -243,7 +243,7 @@ std::vector<FileHandle> LockFolders(const ScoreOptions& options) {
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
   }
   std::vector<FileHandle> locks;
-  for (const std::string& folder : folders) locks.push_back(LockWorkingFolder(Cp866(folder)));
+  for (const std::string& folder : folders) locks.push_back(LockWorkingFolder(Cp866FromUtf8(folder)));
   return locks;
 }
 
@@ -319,7 +319,7 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
 
   int differing = 0;
   int written = 0;
-  const std::string run_id = clk_run_id();  // one per run of the tool, as per start of the program
+  const std::string run_id = MakeRunId();  // one per run of the tool, as per start of the program
   for (const Protocol& protocol : input.protocols) {
     const RunState state = EndOfSubject(protocol, run_id, static_cast<std::uint32_t>(written + 1));
     if (protocol.stored) {

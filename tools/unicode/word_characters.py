@@ -32,10 +32,12 @@ def main():
     out.write("// the marks of letters, as ranges in ascending order (Unicode %s).\n" % unicodedata.unidata_version)
     out.write("// Made by python3 tools/unicode/word_characters.py; do not edit.\n")
     out.write('#include "output/word_characters.h"\n\n#include <iterator>\n\nnamespace veld {\n\n')
+    out.write("// clang-format off\n")
     out.write("const WordCharacterRange kWordCharacterRanges[] = {\n")
     for first, last in table:
         out.write("    {0x%04X, 0x%04X},\n" % (first, last))
     out.write("};\n")
+    out.write("// clang-format on\n")
     out.write("const std::size_t kWordCharacterRangeCount = std::size(kWordCharacterRanges);\n")
     out.write("\n}  // namespace veld\n")
 

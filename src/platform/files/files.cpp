@@ -5,7 +5,6 @@
 #include <random>
 #include <string>
 
-#include "platform/device/device.h"
 #include "platform/pc/cp866.h"
 #include "platform/services/exit.h"
 
@@ -13,9 +12,6 @@ namespace veld {
 
 namespace {
 
-constexpr char kTextEnd = 0x1A;
-// Opening for appending looks for the text end mark this far from the end.
-constexpr std::size_t kAppendTailBytes = 128;
 // Text is read in pieces of this size.
 constexpr std::size_t kPieceBytes = 64 * 1024;
 
@@ -38,9 +34,7 @@ const char* IoErrorText(int error_number) {
 }
 
 [[noreturn]] void EndWithMessage(int code, const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
-  device::ReportFatal(message);
+  ReportFatalMessage(message);
   ExitProgram(code);
 }
 
@@ -87,7 +81,7 @@ bool NextPiece(TextFile& file) {
   Check(files_os::Read(file.handle.Get(), file.piece.data(), file.piece.size(), got), file);
   file.piece.resize(got);
   // A Ctrl-Z ends the readable text; nothing after it is read.
-  const std::size_t end = file.piece.find(kTextEnd);
+  const std::size_t end = file.piece.find(kTextEndMark);
   if (end != std::string::npos) file.piece.resize(end);
   if (got == 0 || end != std::string::npos) file.text_ended = true;
   return !file.piece.empty();
@@ -254,11 +248,11 @@ std::uint64_t TextAppend(TextFile& file) {
   const files_os::NativeFile opened = file.handle.Get();
   // The text end mark, when it stands among the last 128 bytes, is cut off
   // with whatever follows it, so the new text replaces it.
-  const std::uint64_t tail_start = size > kAppendTailBytes ? size - kAppendTailBytes : 0;
-  char tail[kAppendTailBytes];
+  const std::uint64_t tail_start = size > kTextEndWindowBytes ? size - kTextEndWindowBytes : 0;
+  char tail[kTextEndWindowBytes];
   std::size_t got = 0;
   Check(files_os::ReadAt(opened, tail, static_cast<std::size_t>(size - tail_start), tail_start, got), file);
-  if (const void* mark = std::memchr(tail, kTextEnd, got)) {
+  if (const void* mark = std::memchr(tail, kTextEndMark, got)) {
     size = tail_start + static_cast<std::uint64_t>(static_cast<const char*>(mark) - tail);
     if (files_os::Truncate(opened, size) != kIoOk) FatalIoError(kIoWriteError, file.name);
   }

@@ -29,6 +29,11 @@ enum IoErrorNumber : int {
   kIoInvalidNumber = 106,
 };
 
+// The text end mark (Ctrl-Z): reading stops at it, and opening for appending
+// cuts the file at the first one among its last kTextEndWindowBytes bytes.
+constexpr char kTextEndMark = 0x1A;
+constexpr std::size_t kTextEndWindowBytes = 128;
+
 // Ends the program at once with a Russian message naming the error number
 // and the file; the number is the exit code.
 [[noreturn]] void FatalIoError(int error_number, std::string_view file_name);

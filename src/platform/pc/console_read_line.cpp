@@ -94,7 +94,7 @@ TextLine ReadFromTerminal() {
   std::getline(std::cin, utf8);
   if (!utf8.empty() && utf8.back() == '\r') utf8.pop_back();
   TextLine line;
-  for (const char c : Cp866(utf8)) {
+  for (const char c : Cp866FromUtf8(utf8)) {
     if (line.size() >= kReadLineCapacity) break;
     if (Printable(static_cast<std::uint8_t>(c))) line.push_back(c);
   }

@@ -60,7 +60,7 @@ char32_t NextCodepoint(std::string_view text, size_t& pos) {
   return cp;
 }
 
-std::string Cp866(std::string_view utf8, bool* all_mapped) {
+std::string Cp866FromUtf8(std::string_view utf8, bool* all_mapped) {
   std::string out;
   out.reserve(utf8.size());
   if (all_mapped) *all_mapped = true;

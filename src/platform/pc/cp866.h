@@ -16,7 +16,7 @@ std::optional<uint8_t> Cp866FromCodepoint(char32_t codepoint);
 
 // UTF-8 to CP866. Characters without a CP866 code are dropped; with
 // `all_mapped` given, it is set to false when that happened.
-std::string Cp866(std::string_view utf8, bool* all_mapped = nullptr);
+std::string Cp866FromUtf8(std::string_view utf8, bool* all_mapped = nullptr);
 
 // CP866 to UTF-8.
 std::string Utf8FromCp866(std::string_view cp866);

@@ -42,7 +42,7 @@ inline std::uint8_t FillColourAt(const FillSettings& fill, int x, int y) {
 }  // namespace
 }  // namespace graphics
 
-using graphics::state;
+using graphics::State;
 
 void gr_bar(int x1, int y1, int x2, int y2) {
   if (x1 > x2) std::swap(x1, x2);
@@ -51,7 +51,7 @@ void gr_bar(int x1, int y1, int x2, int y2) {
   y1 = std::max(y1, 0);
   x2 = std::min(x2, kScreenWidthPx - 1);
   y2 = std::min(y2, kScreenHeightPx - 1);
-  const graphics::FillSettings& fill = state().fill;
+  const graphics::FillSettings& fill = State().fill;
   for (int y = y1; y <= y2; ++y) {
     for (int x = x1; x <= x2; ++x) graphics::Pixel(x, y) = graphics::FillColourAt(fill, x, y);
   }
@@ -59,7 +59,7 @@ void gr_bar(int x1, int y1, int x2, int y2) {
 }
 
 void gr_fill_style(int pattern, int colour) {
-  graphics::FillSettings& fill = state().fill;
+  graphics::FillSettings& fill = State().fill;
   if (pattern < graphics::kEmptyFill || pattern > graphics::kUserFill) return;
   fill.style = pattern;
   fill.colour = colour & 0x0F;
@@ -68,7 +68,7 @@ void gr_fill_style(int pattern, int colour) {
 }
 
 void gr_fill_pattern(const std::uint8_t pattern[8], int colour) {
-  graphics::FillSettings& fill = state().fill;
+  graphics::FillSettings& fill = State().fill;
   std::copy(pattern, pattern + 8, fill.user_rows.begin());
   fill.style = graphics::kUserFill;
   fill.colour = colour & 0x0F;
@@ -115,7 +115,7 @@ void gr_flood_fill(int x, int y, int border) {
     }
   }
 
-  const graphics::FillSettings& fill = state().fill;
+  const graphics::FillSettings& fill = State().fill;
   for (int py = 0; py < kScreenHeightPx; ++py) {
     for (int px = 0; px < kScreenWidthPx; ++px) {
       if (in_region[index(px, py)]) graphics::Pixel(px, py) = graphics::FillColourAt(fill, px, py);

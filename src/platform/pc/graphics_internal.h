@@ -12,9 +12,7 @@ namespace veld {
 
 namespace graphics {
 
-using State = GraphicsState;
-
-State& state();
+GraphicsState& State();
 
 // The settings a mode set leaves: drawing colour 15, background 0, solid fill
 // in 15, solid thin lines, 8x8 font at size 1 left/top, copy mode.
@@ -23,7 +21,7 @@ void ResetDefaults();
 void SetResult(int code);
 
 inline bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidthPx && y >= 0 && y < kScreenHeightPx; }
-inline std::uint8_t& Pixel(int x, int y) { return state().screen[static_cast<std::size_t>(y * kScreenWidthPx + x)]; }
+inline std::uint8_t& Pixel(int x, int y) { return State().screen[static_cast<std::size_t>(y * kScreenWidthPx + x)]; }
 
 // Sets one pixel, or XORs the colour into it; clipped to the screen.
 inline void Plot(int x, int y, int colour, bool xor_mode) {

@@ -29,12 +29,12 @@ std::uint16_t StylePattern(const LineSettings& line) {
   }
 }
 
-bool IsSolid() { return StylePattern(state().line) == 0xFFFF; }
+bool IsSolid() { return StylePattern(State().line) == 0xFFFF; }
 
 }  // namespace
 
 void DrawThinLine(long long x1, long long y1, long long x2, long long y2, int colour, bool xor_mode, bool use_style) {
-  const std::uint16_t pattern = use_style ? StylePattern(state().line) : 0xFFFF;
+  const std::uint16_t pattern = use_style ? StylePattern(State().line) : 0xFFFF;
   const long long dx = std::llabs(x2 - x1);
   const long long dy = std::llabs(y2 - y1);
   const bool x_major = dx >= dy;
@@ -74,7 +74,7 @@ namespace {
 // A line in the current style: three parallel lines when thick, set apart
 // across the line's major direction.
 void DrawStyledLine(int x1, int y1, int x2, int y2) {
-  const State& s = state();
+  const GraphicsState& s = State();
   const bool xor_mode = s.write_mode == 1;
   if (s.line.thickness != 3) {
     DrawThinLine(x1, y1, x2, y2, s.colour, xor_mode, true);
@@ -102,7 +102,7 @@ void PlotSpan(long long y, long long x_from, long long x_to, int colour, bool xo
 
 }  // namespace graphics
 
-using graphics::state;
+using graphics::State;
 
 void gr_line(int x1, int y1, int x2, int y2) {
   graphics::DrawStyledLine(x1, y1, x2, y2);
@@ -110,7 +110,7 @@ void gr_line(int x1, int y1, int x2, int y2) {
 }
 
 void gr_rectangle(int left, int top_side, int right, int bottom_side) {
-  const graphics::State& s = state();
+  const graphics::GraphicsState& s = State();
   long long x1 = std::min(left, right), x2 = std::max(left, right);
   long long y1 = std::min(top_side, bottom_side), y2 = std::max(top_side, bottom_side);
   if (!graphics::IsSolid()) {
@@ -156,7 +156,7 @@ void gr_rectangle(int left, int top_side, int right, int bottom_side) {
 
 void gr_circle(int x, int y, int radius) {
   // Each pixel is 48/35 times taller than wide: fewer rows make it round.
-  const int colour = state().colour;
+  const int colour = State().colour;
   // Beyond 16-bit coordinates nothing of the outline can be on the screen's
   // coordinate range; this also keeps the arithmetic below within 64 bits.
   if (radius < 0 || radius > 0x7FFF) return;
@@ -207,7 +207,7 @@ void gr_circle(int x, int y, int radius) {
 }
 
 void gr_line_style(int style, unsigned pattern, int thickness) {
-  graphics::LineSettings& line = state().line;
+  graphics::LineSettings& line = State().line;
   if (style < 0 || style > 4) return;
   line.style = style;
   line.pattern = static_cast<std::uint16_t>(pattern & 0xFFFF);
@@ -215,7 +215,7 @@ void gr_line_style(int style, unsigned pattern, int thickness) {
 }
 
 void gr_write_mode(int mode) {
-  if (mode == 0 || mode == 1) state().write_mode = mode;
+  if (mode == 0 || mode == 1) State().write_mode = mode;
 }
 
 }  // namespace veld

@@ -14,12 +14,12 @@ namespace veld {
 
 namespace graphics {
 
-State& state() { return Platform().graphics; }
+GraphicsState& State() { return Platform().graphics; }
 
-void SetResult(int code) { state().result = code; }
+void SetResult(int code) { State().result = code; }
 
 void ResetDefaults() {
-  State& s = state();
+  GraphicsState& s = State();
   s.colour = 15;
   s.bk_colour = 0;
   s.write_mode = 0;
@@ -37,7 +37,7 @@ namespace {
 void StartGraphics() {
   display_set_mode(DisplayMode::Graphics);
   display_set_has_screen(true);
-  state().screen.fill(0);
+  State().screen.fill(0);
   ResetDefaults();
   display_touch();
 }
@@ -45,8 +45,8 @@ void StartGraphics() {
 // Opens the screen; gr_graph_mode reuses the one gr_enter opened.
 int OpenDevice() {
   const int opened = device::Open();
-  state().device_open = opened >= 0;
-  if (!state().device_open) {
+  State().device_open = opened >= 0;
+  if (!State().device_open) {
     display_set_has_screen(false);
     return opened;
   }
@@ -64,10 +64,10 @@ void LeaveGraphics() {
 }  // namespace
 }  // namespace graphics
 
-using graphics::state;
+using graphics::State;
 
 int gr_register_driver() {
-  state().driver_registered = true;
+  State().driver_registered = true;
   return kEgaDriver;
 }
 
@@ -78,7 +78,7 @@ int gr_register_font(StrokedFont font) {
 
 void gr_enter(int driver, int mode, std::string_view /*driver_path*/) {
   // The driver is built in: nothing is read from the path.
-  if (driver != kEgaDriver || !state().driver_registered) {
+  if (driver != kEgaDriver || !State().driver_registered) {
     graphics::SetResult(kGrInvalidDriver);
     return;
   }
@@ -96,18 +96,18 @@ void gr_enter(int driver, int mode, std::string_view /*driver_path*/) {
 }
 
 int gr_result() {
-  const int code = state().result;
-  state().result = kGrOk;
+  const int code = State().result;
+  State().result = kGrOk;
   return code;
 }
 
 const char* gr_error_text(int code) {
-  static const std::string kOk = Cp866("нет ошибки");
-  static const std::string kNotDetected = Cp866("графический дисплей не найден");
-  static const std::string kInvalidDriver = Cp866("драйвер дисплея не зарегистрирован");
-  static const std::string kFontNotFound = Cp866("шрифт не найден");
-  static const std::string kInvalidMode = Cp866("недопустимый графический режим");
-  static const std::string kUnknown = Cp866("неизвестная ошибка");
+  static const std::string kOk = Cp866FromUtf8("нет ошибки");
+  static const std::string kNotDetected = Cp866FromUtf8("графический дисплей не найден");
+  static const std::string kInvalidDriver = Cp866FromUtf8("драйвер дисплея не зарегистрирован");
+  static const std::string kFontNotFound = Cp866FromUtf8("шрифт не найден");
+  static const std::string kInvalidMode = Cp866FromUtf8("недопустимый графический режим");
+  static const std::string kUnknown = Cp866FromUtf8("неизвестная ошибка");
   switch (code) {
     case kGrOk: return kOk.c_str();
     case kGrNotDetected: return kNotDetected.c_str();
@@ -125,7 +125,7 @@ void gr_graph_mode(int mode) {
     graphics::SetResult(kGrInvalidMode);
     return;
   }
-  if (!state().device_open) {
+  if (!State().device_open) {
     const int opened = graphics::OpenDevice();
     if (opened < 0) {
       graphics::SetResult(opened);
@@ -140,17 +140,17 @@ void gr_close() { graphics::LeaveGraphics(); }
 int gr_max_x() { return kScreenWidthPx - 1; }
 int gr_max_y() { return kScreenHeightPx - 1; }
 
-void gr_set_colour(int colour) { state().colour = colour & 0x0F; }
-int gr_get_colour() { return state().colour; }
+void gr_set_colour(int colour) { State().colour = colour & 0x0F; }
+int gr_get_colour() { return State().colour; }
 
 void gr_set_bk_colour(int colour) {
-  state().bk_colour = colour & 0x0F;
+  State().bk_colour = colour & 0x0F;
   display_touch();
 }
-int gr_get_bk_colour() { return state().bk_colour; }
+int gr_get_bk_colour() { return State().bk_colour; }
 
 void gr_clear() {
-  state().screen.fill(0);
+  State().screen.fill(0);
   display_touch();
 }
 
@@ -161,6 +161,6 @@ void gr_put_pixel(int x, int y, int colour) {
 
 int gr_get_pixel(int x, int y) { return graphics::OnScreen(x, y) ? graphics::Pixel(x, y) : 0; }
 
-const std::uint8_t* gr_screen_pixels() { return state().screen.data(); }
+const std::uint8_t* gr_screen_pixels() { return State().screen.data(); }
 
 }  // namespace veld

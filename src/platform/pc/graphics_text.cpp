@@ -15,7 +15,7 @@ namespace graphics {
 
 const std::uint8_t* BitmapGlyph(std::uint8_t code) {
   if (code < 128) return kFont8x8[code];
-  const std::uint8_t* upper = state().upper_glyphs;
+  const std::uint8_t* upper = State().upper_glyphs;
   return upper ? upper + static_cast<std::size_t>(code - 128) * 8 : nullptr;
 }
 
@@ -33,7 +33,7 @@ double ScaleX(const TextSettings& text) { return kNormalScaleX * text.scale_x_nu
 double ScaleY(const TextSettings& text) { return kNormalScaleY * text.scale_y_num / text.scale_y_den; }
 
 const StrokedFontData* CurrentStrokedFont() {
-  const TextSettings& text = state().text;
+  const TextSettings& text = State().text;
   return text.font == 0 ? nullptr : RegisteredStrokedFont(text.font);
 }
 
@@ -48,7 +48,7 @@ int StrokedHeightPx(const StrokedFontData& font, const TextSettings& text) {
 
 // The top-left corner of the text for the current justification.
 void AlignedOrigin(long long x, long long y, int width, int height, bool stroked, long long& left, long long& top) {
-  const TextSettings& text = state().text;
+  const TextSettings& text = State().text;
   switch (text.horizontal) {
     case 1: left = x - width / 2; break;
     case 2: left = x - width; break;
@@ -83,7 +83,7 @@ void DrawBitmapText(long long left, long long top, std::string_view text, int si
 }
 
 void DrawStrokedText(const StrokedFontData& font, long long left, long long top, std::string_view text, int colour) {
-  const TextSettings& settings = state().text;
+  const TextSettings& settings = State().text;
   const double sx = ScaleX(settings), sy = ScaleY(settings);
   long long pen = left;
   for (const char ch : text) {
@@ -108,10 +108,10 @@ void DrawStrokedText(const StrokedFontData& font, long long left, long long top,
 }  // namespace
 }  // namespace graphics
 
-using graphics::state;
+using graphics::State;
 
 void gr_text_style(int font, int direction, int size) {
-  graphics::TextSettings& text = state().text;
+  graphics::TextSettings& text = State().text;
   text.direction = direction == 1 ? 1 : 0;
   if (font == kBitmapFont) {
     text.font = kBitmapFont;
@@ -130,7 +130,7 @@ void gr_text_style(int font, int direction, int size) {
 
 void gr_char_size(int mx, int dx, int my, int dy) {
   if (mx <= 0 || dx <= 0 || my <= 0 || dy <= 0) return;
-  graphics::TextSettings& text = state().text;
+  graphics::TextSettings& text = State().text;
   text.scale_x_num = mx;
   text.scale_x_den = dx;
   text.scale_y_num = my;
@@ -138,13 +138,13 @@ void gr_char_size(int mx, int dx, int my, int dy) {
 }
 
 void gr_text_justify(int horizontal, int vertical) {
-  graphics::TextSettings& text = state().text;
+  graphics::TextSettings& text = State().text;
   if (horizontal >= 0 && horizontal <= 2) text.horizontal = horizontal;
   if (vertical >= 0 && vertical <= 2) text.vertical = vertical;
 }
 
 int gr_text_width(std::string_view text) {
-  const graphics::TextSettings& settings = state().text;
+  const graphics::TextSettings& settings = State().text;
   const graphics::StrokedFontData* font = graphics::CurrentStrokedFont();
   if (!font) return static_cast<int>(text.size()) * 8 * settings.size;
   int width = 0;
@@ -153,7 +153,7 @@ int gr_text_width(std::string_view text) {
 }
 
 int gr_text_height(std::string_view /*text*/) {
-  const graphics::TextSettings& settings = state().text;
+  const graphics::TextSettings& settings = State().text;
   const graphics::StrokedFontData* font = graphics::CurrentStrokedFont();
   return font ? graphics::StrokedHeightPx(*font, settings) : 8 * settings.size;
 }
@@ -164,13 +164,13 @@ void gr_text_xy(int x, int y, std::string_view text) {
   graphics::AlignedOrigin(x, y, gr_text_width(text), gr_text_height(text), font != nullptr, left, top);
   // Text is always drawn in copy mode, whatever the write mode.
   if (font) {
-    graphics::DrawStrokedText(*font, left, top, text, state().colour);
+    graphics::DrawStrokedText(*font, left, top, text, State().colour);
   } else {
-    graphics::DrawBitmapText(left, top, text, state().text.size, state().colour);
+    graphics::DrawBitmapText(left, top, text, State().text.size, State().colour);
   }
   display_touch();
 }
 
-void gr_set_upper_glyphs(const std::uint8_t* table) { state().upper_glyphs = table; }
+void gr_set_upper_glyphs(const std::uint8_t* table) { State().upper_glyphs = table; }
 
 }  // namespace veld

@@ -113,10 +113,12 @@ struct PlatformState {
   KeyboardState keyboard;
   int speaker_hz = 0;
   std::uint32_t random_seed = 0;
-  // The wall clock fixed at a start (the replay) and the device time then;
+  // The wall clock fixed at a start (the replay), the clock it advances with
+  // and that clock's time then;
   // a run id fixed in advance. Nothing and empty: the system's own.
   std::optional<WallTime> wall_clock_start;
-  std::uint64_t wall_clock_start_device_ms = 0;
+  std::uint64_t (*wall_clock_ms)() = nullptr;
+  std::uint64_t wall_clock_start_ms = 0;
   std::string fixed_run_id;
 };
 

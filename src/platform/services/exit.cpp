@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/device/device.h"
-
 namespace veld {
 
 void ExitProgram(int code) { throw ProgramExit{code}; }
@@ -13,13 +11,17 @@ void ExitInterrupted() { throw ProgramExit{kExitAborted, true}; }
 
 namespace {
 
-void Report(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
-  device::ReportFatal(message);
-}
+FatalMessageShow fatal_message_show = nullptr;
 
 }  // namespace
+
+void SetFatalMessageShow(FatalMessageShow show) { fatal_message_show = show; }
+
+void ReportFatalMessage(std::string_view message_utf8) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(message_utf8.size()), message_utf8.data());
+  std::fflush(stderr);
+  if (fatal_message_show) fatal_message_show(message_utf8);
+}
 
 void ExitOutOfMemory() {
   ReportOutOfMemory();
@@ -27,12 +29,12 @@ void ExitOutOfMemory() {
 }
 
 int ReportOutOfMemory() {
-  Report("Ошибка 203: недостаточно памяти");
+  ReportFatalMessage("Ошибка 203: недостаточно памяти");
   return kExitOutOfMemory;
 }
 
 int ReportInternalError(std::string_view what) {
-  Report("Внутренняя ошибка программы: " + std::string(what));
+  ReportFatalMessage("Внутренняя ошибка программы: " + std::string(what));
   return kExitInternalError;
 }
 

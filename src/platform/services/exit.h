@@ -30,4 +30,12 @@ struct ProgramExit {
 int ReportOutOfMemory();
 int ReportInternalError(std::string_view what);
 
+// A fatal error's message goes to standard error and, when the program has
+// installed one, to the operator's screen (the window program's message box).
+// The file layer and the services report through it, so that they call no
+// device themselves and the command-line tools link none.
+using FatalMessageShow = void (*)(std::string_view message_utf8);
+void SetFatalMessageShow(FatalMessageShow show);
+void ReportFatalMessage(std::string_view message_utf8);
+
 }  // namespace veld

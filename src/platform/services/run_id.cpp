@@ -12,7 +12,7 @@ constexpr std::size_t kRunIdDigits = 32;
 
 }  // namespace
 
-std::string clk_run_id() {
+std::string MakeRunId() {
   const std::string& fixed = Platform().fixed_run_id;
   if (!fixed.empty()) return fixed;
   static const char kHex[] = "0123456789abcdef";
@@ -25,7 +25,7 @@ std::string clk_run_id() {
   return id;
 }
 
-bool clk_fix_run_id(std::string_view id) {
+bool FixRunId(std::string_view id) {
   if (id.empty()) {
     Platform().fixed_run_id.clear();
     return true;

@@ -7,9 +7,9 @@
 namespace veld {
 
 // A new id, or the fixed one.
-std::string clk_run_id();
-// From now on clk_run_id gives `id` (32 hex digits, taken in lowercase);
+std::string MakeRunId();
+// From now on MakeRunId gives `id` (32 hex digits, taken in lowercase);
 // empty: random ids again. False (nothing changed) for a malformed id.
-bool clk_fix_run_id(std::string_view id);
+bool FixRunId(std::string_view id);
 
 }  // namespace veld

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/device/device.h"
 #include "platform/pc/platform_state.h"
 
 namespace veld {
@@ -48,16 +47,18 @@ bool Digits(std::string_view text, std::size_t at, std::size_t count, int& value
 
 }  // namespace
 
-WallTime clk_wall_time() {
+WallTime ReadWallClock() {
   const PlatformState& p = Platform();
-  if (!p.wall_clock_start) return SystemWallTime();
-  const std::uint64_t elapsed_ms = device::NowMs() - p.wall_clock_start_device_ms;
+  if (!p.wall_clock_start || !p.wall_clock_ms) return SystemWallTime();
+  const std::uint64_t elapsed_ms = p.wall_clock_ms() - p.wall_clock_start_ms;
   return {p.wall_clock_start->unix_ms + static_cast<std::int64_t>(elapsed_ms), p.wall_clock_start->utc_offset_min};
 }
 
-void clk_fix_wall_clock(std::optional<WallTime> start) {
-  Platform().wall_clock_start = start;
-  Platform().wall_clock_start_device_ms = device::NowMs();
+void FixWallClock(std::optional<WallTime> start, std::uint64_t (*clock_ms)()) {
+  PlatformState& p = Platform();
+  p.wall_clock_start = start;
+  p.wall_clock_ms = clock_ms;
+  p.wall_clock_start_ms = clock_ms ? clock_ms() : 0;
 }
 
 std::string FormatIso8601(const WallTime& time) {

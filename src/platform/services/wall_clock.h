@@ -1,7 +1,7 @@
 #pragma once
 // The wall clock: local time with its offset from UTC, for the moments a
 // subject starts and ends. The replay can fix it at a given start, from
-// which it advances with the device's (virtual) clock.
+// which it advances with the replay's virtual clock.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,10 +12,10 @@
 namespace veld {
 
 // Now: the system's clock and local offset, or the fixed clock.
-WallTime clk_wall_time();
-// From now on the wall clock reads `start` and advances with the device's
-// clock; nothing: the system's clock again.
-void clk_fix_wall_clock(std::optional<WallTime> start);
+WallTime ReadWallClock();
+// From now on the wall clock reads `start` and advances with `clock_ms` (the
+// replay's virtual clock, in milliseconds); nothing: the system's clock again.
+void FixWallClock(std::optional<WallTime> start, std::uint64_t (*clock_ms)());
 
 // "2026-12-23T16:10:05+03:00": local time to the second, with the offset.
 std::string FormatIso8601(const WallTime& time);

@@ -153,10 +153,10 @@ TEST_F(FilesTest, RenameNeverReplacesAnExistingFile) {
   EXPECT_EQ(ExitCodeOf([&] { TextRename(file, "no-such-dir/x.doc"); }), kIoPathNotFound);
   EXPECT_TRUE(fs::exists("report.doc"));
 
-  TextRename(file, Cp866("петров.doc"));
+  TextRename(file, Cp866FromUtf8("петров.doc"));
   EXPECT_FALSE(fs::exists("report.doc"));
   EXPECT_EQ(ReadFile("петров.doc"), "new report") << "names reach the file system as UTF-8";
-  EXPECT_EQ(file.name, Cp866("петров.doc"));
+  EXPECT_EQ(file.name, Cp866FromUtf8("петров.doc"));
 
   TextAssign(file, "gone.doc");
   EXPECT_EQ(ExitCodeOf([&] { TextRename(file, "other.doc"); }), kIoFileNotFound);

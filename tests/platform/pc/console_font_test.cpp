@@ -107,8 +107,8 @@ TEST(ConsoleFontTest, GlyphsStandInCodePage866Order) {
     while (y < kConsoleGlyphHeightPx && !kConsoleFont8x14[code][y]) ++y;
     return y;
   };
-  const std::string capitals = Cp866("АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯЁ");
-  const std::string small = Cp866("авгдежзиклмнопрстуцчшщъыьэюя");
+  const std::string capitals = Cp866FromUtf8("АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯЁ");
+  const std::string small = Cp866FromUtf8("авгдежзиклмнопрстуцчшщъыьэюя");
   for (const char c : capitals) {
     EXPECT_LE(top(static_cast<std::uint8_t>(c)), top('H')) << Utf8FromCp866(std::string(1, c));
   }
@@ -135,11 +135,11 @@ std::uint32_t At(const std::vector<std::uint32_t>& rgb, int x, int y) { return r
 TEST_F(ConsoleTest, TextFrameDrawsEachCellWithItsColours) {
   con_goto(3, 2);
   con_text_attr(0x9E);  // blink, blue background, yellow: shown steady
-  con_write(Cp866("Ж"));
+  con_write(Cp866FromUtf8("Ж"));
   con_text_attr(0x4F);
-  con_write(Cp866("╬"));
+  con_write(Cp866FromUtf8("╬"));
   const std::vector<std::uint32_t> rgb = Frame();
-  const std::uint8_t zhe = static_cast<std::uint8_t>(Cp866("Ж")[0]);
+  const std::uint8_t zhe = static_cast<std::uint8_t>(Cp866FromUtf8("Ж")[0]);
   for (int y = 0; y < 14; ++y) {
     for (int x = 0; x < 8; ++x) {
       ASSERT_EQ(At(rgb, 16 + x, 14 + y), Pixel(zhe, x, y) ? 0xFFFF55u : 0x0000AAu) << x << "," << y;
@@ -196,7 +196,7 @@ TEST_F(ConsoleTest, GlyphSheet) {
   }
   con_window(56, 3, 64, 7);
   con_text_attr(0x0B);
-  con_write(Cp866("╔═══════╗║       ║║ ┌─┬─┐ ║╚═╧═╧═╧═╝"));
+  con_write(Cp866FromUtf8("╔═══════╗║       ║║ ┌─┬─┐ ║╚═╧═╧═╧═╝"));
   con_window(1, 19, 80, 25);
   con_text_background(7);
   con_clear();
@@ -209,12 +209,12 @@ TEST_F(ConsoleTest, GlyphSheet) {
       "    ║ ситуации.   На  каждом  изображен  человек,  обращающийся  к другому с ║",
       "    ╚════════════════════════════════════════════════════════════════════════╝",
   };
-  for (const char* line : lines) con_write_line(Cp866(line));
+  for (const char* line : lines) con_write_line(Cp866FromUtf8(line));
   con_text_colour(4);
   con_goto(31, 2);
-  con_write(Cp866(" Дорогой друг "));
+  con_write(Cp866FromUtf8(" Дорогой друг "));
   con_goto(25, 6);
-  con_write(Cp866(" Благодарим за сотрудничество ! "));
+  con_write(Cp866FromUtf8(" Благодарим за сотрудничество ! "));
 
   std::vector<std::uint32_t> rgb = Frame();
   // The four codes that con_write acts on rather than prints, straight from the font.

@@ -33,7 +33,7 @@ const Key kEnter{13}, kBs{8}, kEsc{27}, kUp{kScanUp, true}, kF1{kScanF1, true}, 
 
 std::vector<Key> Typed(const std::string& utf8) {
   std::vector<Key> keys;
-  for (const char c : Cp866(utf8)) keys.push_back({static_cast<std::uint8_t>(c)});
+  for (const char c : Cp866FromUtf8(utf8)) keys.push_back({static_cast<std::uint8_t>(c)});
   return keys;
 }
 
@@ -181,7 +181,7 @@ TEST_F(ReadLineTest, EchoesAtTheCursorInTheCurrentAttribute) {
 }
 
 TEST_F(ReadLineTest, LongAnswerWrapsAndBackspaceCrossesTheRowStart) {
-  con_write(Cp866("Фамилия,И.О.               : "));
+  con_write(Cp866FromUtf8("Фамилия,И.О.               : "));
   ASSERT_EQ(con_cursor_column(), 30);
   // 51 characters fill the row to column 80: the cursor goes to the next row.
   std::vector<Key> to_edge;
@@ -196,7 +196,7 @@ TEST_F(ReadLineTest, LongAnswerWrapsAndBackspaceCrossesTheRowStart) {
   EXPECT_EQ(con_cursor_column(), 1);
   EXPECT_EQ(con_cursor_row(), 3);
   // The next prompt follows on the row after the wrapped answer.
-  con_write(Cp866("Год рождения               : "));
+  con_write(Cp866FromUtf8("Год рождения               : "));
   EXPECT_EQ(RowText(3, 1, 3), "Год");
 }
 
@@ -204,10 +204,10 @@ TEST_F(ReadLineTest, AnswersBelowTheLastRowScrollTheScreen) {
   con_write_line("top");
   con_write("second");
   con_goto(1, 24);
-  con_write(Cp866("Пол     (м/ж)              : "));
+  con_write(Cp866FromUtf8("Пол     (м/ж)              : "));
   ReadLine(Typed("ж") + kEnter);  // the line end on row 24 needs no scroll
   EXPECT_EQ(RowText(1, 1, 3), "top");
-  con_write(Cp866("Текущая дата (дд/мм/гг)    : "));
+  con_write(Cp866FromUtf8("Текущая дата (дд/мм/гг)    : "));
   std::vector<Key> keys;
   for (int i = 0; i < 60; ++i) keys.push_back({static_cast<std::uint8_t>('0' + i % 10)});
   const std::string typed = ReadLine(keys + kEnter);

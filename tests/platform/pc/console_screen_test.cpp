@@ -200,7 +200,7 @@ TEST_F(ConsoleTest, WriteLineEndsWithCarriageReturnAndLineFeed) {
   // The second line end was on the window's last row: one scroll.
   EXPECT_EQ(RowText(3, 5, 10), "      ");
   EXPECT_EQ(con_where_y(), 2);
-  con_write(Cp866("Ёж"));
+  con_write(Cp866FromUtf8("Ёж"));
   EXPECT_EQ(RowText(4, 5, 6), "Ёж");
   EXPECT_EQ(con_cell(5, 4).character, 0xF0);
 }
@@ -256,9 +256,9 @@ TEST_F(ConsoleTest, EveryChangeTouchesTheDisplay) {
 TEST_F(ConsoleTest, WithoutAScreenWritesGoToTheTerminalToo) {
   display_set_has_screen(false);
   testing::internal::CaptureStdout();
-  con_write(Cp866("Ошибка графики :"));
+  con_write(Cp866FromUtf8("Ошибка графики :"));
   con_write_line("x\x07y\bz");
-  con_write_line(Cp866("╔═╗"));
+  con_write_line(Cp866FromUtf8("╔═╗"));
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "Ошибка графики :xyz\n╔═╗\n");
   EXPECT_EQ(RowText(1, 1, 18), "Ошибка графики :xz");

@@ -57,17 +57,17 @@ TEST(WallClock, MalformedTimesAreRefused) {
 TEST(WallClock, TheFixedClockAdvancesWithTheDeviceClock) {
   StartHeadless("");
   const WallTime start = *ParseIso8601("2026-12-23T10:00:00+03:00");
-  clk_fix_wall_clock(start);
-  EXPECT_EQ(clk_wall_time(), start);
+  FixWallClock(start, device::NowMs);
+  EXPECT_EQ(ReadWallClock(), start);
   clk_delay(61500);
-  EXPECT_EQ(FormatIso8601(clk_wall_time()), "2026-12-23T10:01:01+03:00");
-  EXPECT_EQ(clk_wall_time().unix_ms, start.unix_ms + 61500);
-  clk_fix_wall_clock(std::nullopt);
+  EXPECT_EQ(FormatIso8601(ReadWallClock()), "2026-12-23T10:01:01+03:00");
+  EXPECT_EQ(ReadWallClock().unix_ms, start.unix_ms + 61500);
+  FixWallClock(std::nullopt, nullptr);
 }
 
 // The system clock: now, with the offset of the local time zone.
 TEST(WallClock, TheSystemClockGivesNowWithTheLocalOffset) {
-  clk_fix_wall_clock(std::nullopt);
+  FixWallClock(std::nullopt, nullptr);
   const char* previous = std::getenv("TZ");
   const std::string saved = previous ? previous : "";
   for (const auto& [zone, offset_min] : {std::pair{"UTC0", 0}, {"MSK-3", 180}, {"IST-5:30", 330}, {"EST5", -300}}) {
@@ -76,7 +76,7 @@ TEST(WallClock, TheSystemClockGivesNowWithTheLocalOffset) {
     const auto system_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
-    const WallTime now = clk_wall_time();
+    const WallTime now = ReadWallClock();
     EXPECT_EQ(now.utc_offset_min, offset_min) << zone;
     EXPECT_LE(std::llabs(now.unix_ms - system_ms), 2000) << zone;
   }
@@ -89,24 +89,24 @@ TEST(WallClock, TheSystemClockGivesNowWithTheLocalOffset) {
 }
 
 TEST(RunId, RandomUnlessFixed) {
-  clk_fix_run_id("");
+  FixRunId("");
   const std::regex form("[0-9a-f]{32}");
   std::set<std::string> ids;
   for (int i = 0; i < 20; ++i) {
-    const std::string id = clk_run_id();
+    const std::string id = MakeRunId();
     EXPECT_TRUE(std::regex_match(id, form)) << id;
     ids.insert(id);
   }
   EXPECT_EQ(ids.size(), 20u) << "one new id per start";
 
-  EXPECT_TRUE(clk_fix_run_id("0123456789ABCDEF0123456789abcdef"));
-  EXPECT_EQ(clk_run_id(), "0123456789abcdef0123456789abcdef");
+  EXPECT_TRUE(FixRunId("0123456789ABCDEF0123456789abcdef"));
+  EXPECT_EQ(MakeRunId(), "0123456789abcdef0123456789abcdef");
   for (const char* bad : {"0123", "0123456789abcdef0123456789abcdeg", "0123456789abcdef0123456789abcdef0"}) {
-    EXPECT_FALSE(clk_fix_run_id(bad)) << bad;
-    EXPECT_EQ(clk_run_id(), "0123456789abcdef0123456789abcdef") << "a malformed id changes nothing";
+    EXPECT_FALSE(FixRunId(bad)) << bad;
+    EXPECT_EQ(MakeRunId(), "0123456789abcdef0123456789abcdef") << "a malformed id changes nothing";
   }
-  clk_fix_run_id("");
-  EXPECT_NE(clk_run_id(), "0123456789abcdef0123456789abcdef");
+  FixRunId("");
+  EXPECT_NE(MakeRunId(), "0123456789abcdef0123456789abcdef");
 }
 
 }  // namespace

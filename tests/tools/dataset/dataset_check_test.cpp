@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "output/results_table.h"
+#include "platform/files/files.h"
 #include "platform/pc/cp866.h"
 #include "platform/pc/image_buffer.h"
 #include "support/replay_harness.h"
@@ -201,7 +202,7 @@ const Case kCases[] = {
        std::vector<std::string> paragraph5(five, six);
        lines.erase(five, six);
        lines.insert(lines.begin() + LineOf(lines, "! 8") - 1, paragraph5.begin(), paragraph5.end());
-       lines.insert(lines.begin(), Cp866("Библиотека"));
+       lines.insert(lines.begin(), Cp866FromUtf8("Библиотека"));
        set.SetLines("interpre.doc", lines);
        return std::vector<Expected>{
            {"interpre.doc", 1, Effect::Report, "первая строка не заголовок"},
@@ -313,4 +314,40 @@ TEST(DatasetCheck, CommandExitsOneWithFindingsAndZeroForASoundSet) {
 
 }  // namespace
 
+}  // namespace veld
+
+namespace veld {
+namespace {
+
+// The check warns of a Ctrl-Z in svod.doc exactly when appending the next
+// record through the program's own file layer cuts bytes off: at every
+// distance from the end up to the window and at none beyond it.
+TEST(DatasetCheck, TheCtrlZWarningIsExactlyWhatAppendingCutsOff) {
+  // The window is 128 bytes, as stored summaries have always been appended to.
+  for (const std::size_t distance : {1, 2, 127, 128, 129, 178}) {
+    SCOPED_TRACE("Ctrl-Z " + std::to_string(distance) + " bytes from the end");
+    DataSet set;
+    const std::string behind(distance - 1, 'q');
+    const std::string before = std::string(300, 'r') + "\r\n";
+    set.SetBytes("svod.doc", before + kTextEndMark + behind);
+    set.SetBytes("results.csv", ResultsHeaderLine());
+    bool warned = false;
+    for (const Finding& finding : CheckDataSet(set.path().string())) {
+      warned |= finding.file == "svod.doc" && finding.message.find("Ctrl-Z") != std::string::npos;
+    }
+
+    ScopedChdir in_set(set.path());
+    TextFile summary;
+    TextAssign(summary, "svod.doc");
+    TextAppend(summary);
+    TextWriteLine(summary, "next");
+    TextClose(summary);
+    const bool cut_off = !behind.empty() && ReadFile(set.path() / "svod.doc").find(behind) == std::string::npos;
+
+    EXPECT_EQ(warned, cut_off);
+    EXPECT_EQ(cut_off, distance > 1 && distance <= 128);
+  }
+}
+
+}  // namespace
 }  // namespace veld

@@ -60,7 +60,7 @@ int LineOf(const std::vector<std::string>& lines, const std::string& text, int f
 std::string ExpectedAnswerFile() {
   std::string answers;
   for (int n = 1; n <= 24; ++n) {
-    for (int k = 1; k <= 9; ++k) answers += Cp866("Ответ " + std::to_string(k)) + "\r\n";
+    for (int k = 1; k <= 9; ++k) answers += Cp866FromUtf8("Ответ " + std::to_string(k)) + "\r\n";
   }
   return answers;
 }
@@ -76,12 +76,12 @@ TEST(DatasetTool, GoodItemSourceGivesTheProgramsTwoFiles) {
   const BuiltItemFiles files = BuildItemFiles("items.txt", Joined(lines));
   std::string questions;
   for (int n = 1; n <= 24; ++n) {
-    questions += Cp866((n == 2 ? "\r\n" : "") + ("Ситуация " + std::to_string(n)) + "\r\n" +
-                       (n == 24 ? Repeated("ю", 19) : "ещё строка") + "\r\n!\r\n");
+    questions += Cp866FromUtf8((n == 2 ? "\r\n" : "") + ("Ситуация " + std::to_string(n)) + "\r\n" +
+                               (n == 24 ? Repeated("ю", 19) : "ещё строка") + "\r\n!\r\n");
   }
   EXPECT_EQ(files.question_dat, questions);
   std::string answers = ExpectedAnswerFile();
-  answers.replace(answers.size() - 9, 7, Cp866(Repeated("я", 60)));
+  answers.replace(answers.size() - 9, 7, Cp866FromUtf8(Repeated("я", 60)));
   EXPECT_EQ(files.answer_dat, answers);
 }
 
@@ -196,7 +196,7 @@ std::vector<std::string> LibrarySourceLines() {
 
 TEST(DatasetTool, GoodLibrarySourceKeepsItsFormAndIndents) {
   const std::string library = BuildLibraryFile("interpre.txt", Joined(LibrarySourceLines()));
-  EXPECT_EQ(library.substr(0, 7 + 3), Cp866("! 1\r\n   Аб"));
+  EXPECT_EQ(library.substr(0, 7 + 3), Cp866FromUtf8("! 1\r\n   Аб"));
   EXPECT_NE(library.find("! 12\r\n"), std::string::npos);
   EXPECT_EQ(library.substr(library.size() - 6), "! 99\r\n");
   EXPECT_EQ(LibraryHeaderNumber("! 12"), 12);

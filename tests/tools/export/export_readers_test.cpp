@@ -156,16 +156,16 @@ TEST(SummaryRecords, RecordsWrittenByTheProgramAreReadBack) {
   const std::string protocols[] = {std::string(24, 't'), "tEesIiwMmtEesIiwMmtEesIi"};
   for (const std::string& protocol : protocols) {
     RunState state;
-    state.Subject.Name = Cp866(protocol[1] == 't' ? "Первая Ю.Ю." : "");
+    state.Subject.Name = Cp866FromUtf8(protocol[1] == 't' ? "Первая Ю.Ю." : "");
     for (std::size_t k = 1; k <= 24; ++k) state.Protocol[k] = static_cast<ResponseCode>(protocol[k - 1]);
     TallyFactors(state);
     WriteSummary(state);
   }
   // A damaged record between them, and the text end mark the program leaves.
   std::string bytes = ReadBytes(dir.path() / "svod.doc");
-  const std::size_t second = bytes.find(Cp866(" Фамилия"), 1);
-  bytes.insert(second, Cp866(" Фамилия      : Сломанная\r\nЛиния Е= x\r\n\r\n"));
-  bytes += "\x1A" + Cp866(" Фамилия      : За концом\r\n");
+  const std::size_t second = bytes.find(Cp866FromUtf8(" Фамилия"), 1);
+  bytes.insert(second, Cp866FromUtf8(" Фамилия      : Сломанная\r\nЛиния Е= x\r\n\r\n"));
+  bytes += "\x1A" + Cp866FromUtf8(" Фамилия      : За концом\r\n");
 
   std::istringstream in(bytes);
   SummaryFileReader reader(in, "svod.doc");
@@ -204,12 +204,12 @@ TEST(TornTails, AResultsRowCutInsideAQuotedFieldHidesNoLaterRow) {
   result.run_id = "0123456789abcdef0123456789abcdef";
   result.protocol = "tE";
   result.response_times_ms = {std::nullopt, std::nullopt};
-  result.questionnaire.Name = Cp866("Иванов; Иван");  // quoted in the file
+  result.questionnaire.Name = Cp866FromUtf8("Иванов; Иван");  // quoted in the file
   const std::string first = CsvRecord(ResultsFields(result));
   std::string later;
   for (unsigned subject = 2; subject <= 4; ++subject) {
     result.subject_number = subject;
-    result.questionnaire.Name = Cp866("Пётр \"Большой\"");
+    result.questionnaire.Name = Cp866FromUtf8("Пётр \"Большой\"");
     later += CsvRecord(ResultsFields(result));
   }
   const std::string torn = first.substr(0, first.find("Иванов") + 4);
@@ -236,7 +236,7 @@ TEST(TornTails, AResultsRowCutInsideAQuotedFieldHidesNoLaterRow) {
 TEST(TornTails, ASummaryRecordCutShortHidesNoLaterRecord) {
   ScratchDirectory dir;
   RunState state;
-  state.Subject.Name = Cp866("Первая");
+  state.Subject.Name = Cp866FromUtf8("Первая");
   for (std::size_t k = 1; k <= 24; ++k) state.Protocol[k] = 't';
   TallyFactors(state);
   WriteSummary(state);

@@ -2,12 +2,12 @@
 // answer menu would have taken them; the summary record and the report the
 // same bytes as the program's own run of the same answers; bad lines named
 // and left out; reports in a directory never replacing a file; re-scoring.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "output/results_table.h"
 #include "platform/pc/cp866.h"
@@ -44,7 +44,7 @@ TEST(ProtocolLine, AnswersAsCodesAsFactorNamesAndAsFields) {
     const auto protocol = ParseProtocolLine(c.line, error);
     ASSERT_TRUE(protocol) << error;
     EXPECT_EQ(protocol->codes, codes);
-    EXPECT_EQ(protocol->subject.Name, Cp866("Иванов"));
+    EXPECT_EQ(protocol->subject.Name, Cp866FromUtf8("Иванов"));
     EXPECT_EQ(protocol->subject.Date, "23.12.26");
   }
 }
@@ -135,15 +135,17 @@ TEST(ScoreTool, SameSummaryRecordReportAndResultsRowAsTheProgramForTheSameAnswer
 TEST(ScoreTool, RescoreOfTheProgramsTableReproducesItsScores) {
   TempDir dir;
   CopyShipped(dir.path());
-  ASSERT_EQ(RunReplay(dir.path(), SubjectScript({"Первый", "1990", "", "м", ""}, "111122223333444455556666")).exit_code, 0);
-  ASSERT_EQ(RunReplay(dir.path(), SubjectScript({"Вторая", "1991", "", "ж", ""}, "998877665544332211987654")).exit_code, 0);
+  ASSERT_EQ(RunReplay(dir.path(), SubjectScript({"Первый", "1990", "", "м", ""}, "111122223333444455556666")).exit_code,
+            0);
+  ASSERT_EQ(RunReplay(dir.path(), SubjectScript({"Вторая", "1991", "", "ж", ""}, "998877665544332211987654")).exit_code,
+            0);
   ASSERT_EQ(RunReplay(dir.path(), SubjectScript({"Прерван", "", "", "", ""}, "123456")).exit_code, 1);
   const std::string program_summary = ReadFile(dir / "svod.doc");
 
   fs::create_directory(dir / "again");
   fs::copy(dir / "interpre.doc", dir / "again");
-  ReplayResult result = RunProgram(kScoreTool, dir / "again",
-                                   {"--rescore", "../results.csv", "--results", "rescored.csv", "--out-dir", "reports"});
+  ReplayResult result = RunProgram(
+      kScoreTool, dir / "again", {"--rescore", "../results.csv", "--results", "rescored.csv", "--out-dir", "reports"});
   EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
   EXPECT_NE(result.stderr_text.find("прерван"), std::string::npos) << "the interrupted row is named and left out";
   EXPECT_EQ(ReadFile(dir / "again" / "svod.doc"), program_summary);
@@ -155,8 +157,8 @@ TEST(ScoreTool, RescoreOfTheProgramsTableReproducesItsScores) {
 
   // A stored count that the scoring does not give is reported with its row.
   auto tampered = original;
-  const auto e_line = static_cast<std::size_t>(
-      std::find(original[0].begin(), original[0].end(), "E_line") - original[0].begin());
+  const auto e_line =
+      static_cast<std::size_t>(std::find(original[0].begin(), original[0].end(), "E_line") - original[0].begin());
   tampered[2][e_line] = std::to_string(std::stoi(tampered[2][e_line]) + 1);
   std::string text = "\xEF\xBB\xBF";
   for (const auto& row : tampered) text += CsvRecord(row);
@@ -172,18 +174,21 @@ TEST(ScoreTool, BadLinesAreReportedAndTheOthersWrittenWithTheirOwnReports) {
   fs::copy(kShipped / "interpre.doc", dir.path());
   fs::create_directory(dir / "reports");
   WriteFile(dir / "reports" / "0001_Иванов.doc", "kept");
-  const std::string input =
-      "Иванов;1980;высшее;м;23.12.26;" + std::string(24, 'E') + "\r\n"
-      "# a comment, and an empty line\n\n"
-      "Петров;1981;среднее;м;23.12.26;" + std::string(23, 'I') + "\n"
-      "../../etc/passwd;1982;;м;23.12.26;" + std::string(24, 'm') + "\n";
+  const std::string input = "Иванов;1980;высшее;м;23.12.26;" + std::string(24, 'E') +
+                            "\r\n"
+                            "# a comment, and an empty line\n\n"
+                            "Петров;1981;среднее;м;23.12.26;" +
+                            std::string(23, 'I') +
+                            "\n"
+                            "../../etc/passwd;1982;;м;23.12.26;" +
+                            std::string(24, 'm') + "\n";
   const ReplayResult result = RunProgram(kScoreTool, dir.path(), {"--out-dir", "reports"}, input);
   EXPECT_EQ(result.exit_code, 1) << "a line failed";
   EXPECT_NE(result.stderr_text.find("stdin:4: 23 ответов, нужно 24"), std::string::npos) << result.stderr_text;
 
   EXPECT_EQ(ReadFile(dir / "reports" / "0001_Иванов.doc"), "kept") << "an existing report is never replaced";
   const std::string first = ReadFile(dir / "reports" / "0001_Иванов-2.doc");
-  EXPECT_NE(first.find(Cp866(" Фамилия      : Иванов\r\n")), std::string::npos);
+  EXPECT_NE(first.find(Cp866FromUtf8(" Фамилия      : Иванов\r\n")), std::string::npos);
   EXPECT_NE(ReadFile(dir / "reports" / "0001_Иванов-2.html").find("Иванов"), std::string::npos)
       << "the HTML report beside it, under the same name";
   // A name never leads out of the directory.
@@ -197,9 +202,9 @@ TEST(ScoreTool, BadLinesAreReportedAndTheOthersWrittenWithTheirOwnReports) {
   EXPECT_TRUE(names[3].rfind("0005_", 0) == 0 && ends_with(names[3], "etc_passwd.doc")) << names[3];
   EXPECT_TRUE(names[4].rfind("0005_", 0) == 0 && ends_with(names[4], "etc_passwd.html")) << names[4];
   const std::string summary = ReadFile(dir / "svod.doc");
-  EXPECT_NE(summary.find(Cp866(" Фамилия      : Иванов\r\n")), std::string::npos);
-  EXPECT_EQ(summary.find(Cp866("Петров")), std::string::npos) << "nothing is written for a bad line";
-  EXPECT_NE(summary.find(Cp866(" Фамилия      : ../../etc/passwd\r\n")), std::string::npos);
+  EXPECT_NE(summary.find(Cp866FromUtf8(" Фамилия      : Иванов\r\n")), std::string::npos);
+  EXPECT_EQ(summary.find(Cp866FromUtf8("Петров")), std::string::npos) << "nothing is written for a bad line";
+  EXPECT_NE(summary.find(Cp866FromUtf8(" Фамилия      : ../../etc/passwd\r\n")), std::string::npos);
 }
 
 TEST(ScoreTool, NothingIsWrittenWhenTheRunCannotBeDoneWhole) {

@@ -66,6 +66,7 @@ void RunLine(const ScriptLine& line) {
       }
       s.waiting_for_input = true;
       s.snapshot_deferred = false;
+      s.now_ms += s.options.key_read_delay_ms;
       break;
     case ScriptLine::Kind::Wait: s.wait_until_ms = s.now_ms + static_cast<std::uint64_t>(line.wait_ms); break;
     case ScriptLine::Kind::Snap:

@@ -16,6 +16,9 @@ struct HeadlessOptions {
   std::string dump_at_exit_path;    // --dump-at-exit
   bool no_display = false;          // --no-display: opening the screen fails
   std::uint32_t seed = 0x2545F491;  // time-of-day seed of the random generator
+  // Each key line's keys reach the program this long after they arrived, as
+  // when a window device's program is busy as a key comes (tests only).
+  std::uint64_t key_read_delay_ms = 0;
 };
 
 // Sets up the device for one run; the previous state (script, clock) is dropped.

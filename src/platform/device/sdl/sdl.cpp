@@ -25,7 +25,7 @@ namespace veld {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-const Clock::time_point g_start = Clock::now();
+const Clock::time_point start_time = Clock::now();
 
 struct SdlState {
   bool open = false;
@@ -45,7 +45,7 @@ SdlState& State() {
 // never in the middle of writing a file. They are blocked in every thread
 // and taken by one thread of their own, which posts the same quit event as
 // the window's close button: that also wakes a wait without a time limit.
-std::atomic<bool> g_close_signal{false};
+std::atomic<bool> close_signal{false};
 
 void CatchCloseSignals() {
   static bool caught = false;
@@ -61,7 +61,7 @@ void CatchCloseSignals() {
     for (;;) {
       int received = 0;
       if (sigwait(&signals, &received) != 0) continue;
-      g_close_signal = true;
+      close_signal = true;
       SDL_Event quit{};
       quit.type = SDL_QUIT;
       SDL_PushEvent(&quit);
@@ -73,7 +73,7 @@ Pacer& Pacing();
 
 std::uint64_t NowUs() {
   return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - g_start).count());
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_time).count());
 }
 
 // VELD_TRACE_PRESENT=file logs key arrivals and presents with the monotonic
@@ -168,7 +168,7 @@ void HandleEvent(const SDL_Event& event) {
 }
 
 void DrainEvents() {
-  if (g_close_signal) Pacing().CloseRequested();
+  if (close_signal) Pacing().CloseRequested();
   if (!State().open) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);

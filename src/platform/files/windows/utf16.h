@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 <-> UTF-16 for the wide Windows functions, which alone take every
+// UTF-8 to UTF-16 for the wide Windows functions, which alone take every
 // character (the ANSI ones lose Cyrillic outside a Russian code page).
 #include <string>
 #include <string_view>
@@ -7,6 +7,5 @@
 namespace veld {
 
 std::wstring Utf16FromUtf8(std::string_view utf8);
-std::string Utf8FromUtf16(std::wstring_view utf16);
 
 }  // namespace veld
