@@ -112,6 +112,13 @@ TEST_F(Faults, AFileSizeLimitEndsWithTheWriteErrorAndNoHalfRecord) {
   EXPECT_EQ(next.exit_code, 0) << next.stderr_text;
   EXPECT_EQ(ReadFile(dir / "svod.doc"), big + kRecord + kRecord);
   EXPECT_FALSE(fs::exists(dir / "subject.veld-journal"));
+  // The report nobody named is kept apart, and the operator is told.
+  EXPECT_NE(next.stderr_text.find("Прошлая работа программы была прервана"), std::string::npos) << next.stderr_text;
+  const std::size_t named = next.stderr_text.find("report-");
+  ASSERT_NE(named, std::string::npos) << next.stderr_text;
+  const std::string kept_apart = next.stderr_text.substr(named, next.stderr_text.find(',', named) - named);
+  EXPECT_TRUE(IsReport(dir / kept_apart)) << kept_apart;
+  EXPECT_TRUE(IsReport(dir / "report.doc"));
 }
 
 // What is not a regular file is refused with error 5 and its name, at
