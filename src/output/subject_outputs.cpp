@@ -132,11 +132,21 @@ void CompleteSubjectJournal(const std::string& journal_name, FolderRecovery& rec
     }
   }
 
+  // A report that is not there while a later output is was written, then
+  // renamed by the operator.
+  std::vector<bool> named_since(outputs.size());
+  for (std::size_t k = 0; k < outputs.size(); ++k) {
+    for (std::size_t later = k + 1; later < outputs.size(); ++later) {
+      named_since[k] = named_since[k] || (outputs[k].kind == Kind::Report && !present[k] && present[later]);
+    }
+  }
+
   auto file = files.begin();
   for (std::size_t k = 0; k < outputs.size(); ++k) {
     const JournalOutput& output = outputs[k];
     const bool appended = output.kind == Kind::AppendText || output.kind == Kind::AppendTable;
     TextFile* open = appended ? &*file++ : nullptr;
+    if (named_since[k]) continue;
     if (present[k]) {
       if (open) TextClose(*open);
       // Written, and never named: kept apart from the next subject's report.
@@ -155,14 +165,9 @@ void CompleteSubjectJournal(const std::string& journal_name, FolderRecovery& rec
         // Behind what the file now ends with, by the same rules as ever.
         AppendWhole(*open, starts[k].prefix + std::string(output.Own()));
         break;
-      case Kind::Report: {
-        // A later output there means the report was written and then
-        // renamed; otherwise it goes where no other report is replaced.
-        bool later_present = false;
-        for (std::size_t j = k + 1; j < outputs.size(); ++j) later_present = later_present || present[j];
-        if (later_present) {
-          --recovery.outputs_written;
-        } else if (journal->report_awaits_name) {
+      case Kind::Report:
+        // Nobody named it: it goes where no other report is replaced.
+        if (journal->report_awaits_name) {
           const std::string name = FreeReportName();
           WriteReportFile(name, output.bytes);
           recovery.reports_kept_apart.push_back(name);
@@ -170,7 +175,6 @@ void CompleteSubjectJournal(const std::string& journal_name, FolderRecovery& rec
           WriteReportFile(output.name, output.bytes);
         }
         break;
-      }
       case Kind::NewFile: WriteHtmlDocument(output.bytes, output.name, output.stem); break;
     }
   }
