@@ -151,7 +151,7 @@ def main():
     parser.add_argument("build_dir")
     parser.add_argument("--kills", type=int, default=200)
     parser.add_argument("--seed", type=int, default=20261)
-    parser.add_argument("--parallel", type=int, default=min(4, os.cpu_count() or 2))
+    parser.add_argument("--parallel", type=int, default=min(6, os.cpu_count() or 2))
     args = parser.parse_args()
     setup = proof_lib.Setup(args.build_dir)
     if setup.sanitized():
