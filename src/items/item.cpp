@@ -3,10 +3,12 @@
 #include "items/answer_menu.h"
 #include "items/picture.h"
 #include "platform/files/files.h"
+#include "platform/pc/clock.h"
 #include "platform/pc/colours.h"
 #include "platform/pc/display.h"
 #include "platform/pc/graphics.h"
 #include "platform/pc/keyboard.h"
+#include "platform/services/wall_clock.h"
 
 namespace veld {
 
@@ -17,15 +19,11 @@ constexpr int kFirstLineY = 2;
 constexpr int kLineStepPx = 12;
 constexpr int kSituationColour = kDarkGrey;
 constexpr int kAnswerColour = kBlue;
-// A line the picture does not supply: shows nothing.
-const TextLine kBlankSituation(11, ' ');
 }  // namespace
 
 void RunItem(RunState& state, ItemFiles& files, std::uint8_t picture_number) {
   gr_clear();
-  for (std::size_t line = 1; line <= kItemLines; ++line) state.Item.SituationLines[line] = kBlankSituation;
-  for (std::size_t line = 1; line <= kItemLines; ++line) state.Item.AnswerLines[line] = TextReadLine(files.answers);
-  ReadSituationLines(files.questions, state.Item);
+  ReadItemText(files, state.Item);
   state.ShownItems[picture_number] = state.Item;
 
   LoadPicture(picture_number);
@@ -41,11 +39,18 @@ void RunItem(RunState& state, ItemFiles& files, std::uint8_t picture_number) {
   // The response time runs from the complete screen's first present to the
   // arrival of the Enter that confirms; a key typed ahead of it counts 0.
   display_watch_shown();
-  state.Protocol[picture_number] = SelectAnswer(state.Item.AnswerLines, kAnswerX, kFirstLineY);
+  const MenuAnswer answer = SelectAnswer(state.Item.AnswerLines, kAnswerX, kFirstLineY);
+  state.Protocol[picture_number] = answer.code;
   const std::optional<std::uint64_t> shown_ms = display_shown_ms();
   const std::uint64_t enter_ms = kbd_last_arrival_ms();
   state.ResponseTimesMs[picture_number] =
       static_cast<std::uint32_t>(shown_ms && enter_ms > *shown_ms ? enter_ms - *shown_ms : 0);
+  ItemTrial& trial = state.Trials[picture_number];
+  const std::uint64_t now_ms = clk_now_ms();
+  trial.shown = shown_ms ? std::optional(ReadWallClockAt(*shown_ms, now_ms)) : std::nullopt;
+  trial.answered = ReadWallClockAt(enter_ms, now_ms);
+  trial.moves = answer.moves;
+  trial.keys_ahead = answer.keys_ahead;
   state.AnsweredItems = picture_number;
 }
 

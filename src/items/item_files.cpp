@@ -2,6 +2,11 @@
 
 namespace veld {
 
+namespace {
+// A line the picture does not supply: shows nothing.
+const TextLine kBlankSituation(11, ' ');
+}  // namespace
+
 bool IsSituationTerminator(const TextLine& line) { return !line.empty() && line[0] == '!'; }
 
 void OpenItemFiles(ItemFiles& files) {
@@ -31,6 +36,12 @@ std::uint8_t ReadSituationLines(TextFile& questions, ItemText& item) {
     }
   }
   return count;
+}
+
+void ReadItemText(ItemFiles& files, ItemText& item) {
+  for (std::size_t line = 1; line <= kItemLines; ++line) item.SituationLines[line] = kBlankSituation;
+  for (std::size_t line = 1; line <= kItemLines; ++line) item.AnswerLines[line] = TextReadLine(files.answers);
+  ReadSituationLines(files.questions, item);
 }
 
 }  // namespace veld

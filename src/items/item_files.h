@@ -16,6 +16,10 @@ struct ItemFiles {
 void OpenItemFiles(ItemFiles& files);
 void CloseItemFiles(ItemFiles& files);
 
+// Reads the next picture's nine answers and its situation lines (the rows
+// it does not fill blank).
+void ReadItemText(ItemFiles& files, ItemText& item);
+
 // question.dat: a line whose first character is "!" ends a picture's
 // situation text; whatever follows the "!" is ignored.
 bool IsSituationTerminator(const TextLine& line);

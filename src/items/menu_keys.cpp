@@ -14,4 +14,8 @@ MenuStep MenuKeyStep(int position, std::uint8_t key) {
   }
 }
 
+bool TypedAhead(std::uint64_t arrived_ms, std::optional<std::uint64_t> shown_ms) {
+  return !shown_ms || arrived_ms < *shown_ms;
+}
+
 }  // namespace veld

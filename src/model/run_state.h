@@ -9,6 +9,7 @@
 
 #include "model/protocol.h"
 #include "model/subject.h"
+#include "model/trial.h"
 #include "model/wall_time.h"
 
 namespace veld {
@@ -44,6 +45,7 @@ struct RunState {
   WallTime SubjectFinished;  // when its row was written
   std::uint8_t AnsweredItems = 0;
   OneBased<std::optional<std::uint32_t>, kPictureCount> ResponseTimesMs;
+  OneBased<ItemTrial, kPictureCount> Trials;  // trials.csv
   std::string ItemsDigest;
 
   // The texts of the 24 items as shown, for the HTML report.

@@ -9,6 +9,7 @@
 #include "output/profile_chart.h"
 #include "output/real_format.h"
 #include "scoring/conformity_key.h"
+#include "scoring/norms.h"
 #include "scoring/tally.h"
 
 namespace veld {
@@ -58,10 +59,12 @@ svg .type-sum { fill: #c9b58f; stroke: #5a4a2a; stroke-width: 0.8; }
 .legend { display: flex; flex-wrap: wrap; gap: 0.5mm 5mm; font-size: 8.5pt; margin: 1.5mm 0 0; padding: 0;
   list-style: none; }
 .legend svg { vertical-align: -0.4mm; margin-right: 1mm; }
-.counts { margin-top: 2mm; font-size: 9pt; break-inside: avoid; page-break-inside: avoid; }
-.counts th, .counts td { border: 0.2mm solid #777; padding: 0.3mm 2mm; text-align: center; }
+.counts { margin-top: 2mm; font-size: 8.5pt; break-inside: avoid; page-break-inside: avoid; }
+.counts th, .counts td { border: 0.2mm solid #777; padding: 0.3mm 1.3mm; text-align: center; white-space: nowrap; }
 .counts th { font-weight: normal; }
 .counts td { font-weight: bold; }
+.counts .what { text-align: left; border: none; padding-left: 0; }
+.counts td.norm { font-weight: normal; }
 .counts .gap { border: none; width: 4mm; }
 .indices td, .indices th { padding: 0.2mm 4mm 0.2mm 0; text-align: left; }
 .indices th { font-weight: normal; }
@@ -162,6 +165,51 @@ std::string Seconds(std::uint32_t ms) {
   return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10);
 }
 
+// The test's date for the head of every printed page: the day the subject
+// started, or the date a paper protocol carries (or, with neither, the one
+// typed).
+std::string TestDate(const HtmlReport& report) {
+  if (!report.from_paper && report.started.size() >= 10) {
+    const std::string_view iso = report.started;
+    if (DigitsAt(iso, 0, 4) && iso[4] == '-' && DigitsAt(iso, 5, 2) && iso[7] == '-' && DigitsAt(iso, 8, 2)) {
+      return std::string(iso.substr(8, 2)) + "." + std::string(iso.substr(5, 2)) + "." + std::string(iso.substr(0, 4));
+    }
+  }
+  return report.date;
+}
+
+// Text as a CSS string's content: every ASCII character but letters, digits
+// and the blank as its hex escape, so that nothing typed can end the string
+// or the style sheet.
+std::string CssStringContent(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string css;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 || std::isalnum(byte) || byte == ' ') {
+      css.push_back(c);
+      continue;
+    }
+    css += '\\';
+    if (byte >= 16) css.push_back(kHex[byte >> 4]);
+    css.push_back(kHex[byte & 15]);
+    css.push_back(' ');
+  }
+  return css;
+}
+
+// The head of every printed page: the subject, the test's date, the page of
+// all pages.
+std::string PageHead(const HtmlReport& report) {
+  std::string who = report.name.empty() ? "—" : report.name;
+  const std::string date = TestDate(report);
+  if (!date.empty()) who += " · " + date;
+  return "@page { @top-left { content: \"" + CssStringContent(who) +
+         "\"; font-size: 8pt; vertical-align: bottom; padding-bottom: 1.5mm; }\n"
+         "  @top-right { content: \"стр. \" counter(page) \" из \" counter(pages); font-size: 8pt; "
+         "vertical-align: bottom; padding-bottom: 1.5mm; } }\n";
+}
+
 std::string Row(const std::string& label, const std::string& html_value) {
   return "<tr><th>" + label + "</th><td>" + html_value + "</td></tr>\n";
 }
@@ -176,8 +224,13 @@ std::string Facts(const HtmlReport& report) {
   html += Row("Пол:", OrDash(report.sex));
   html += Row("Дата:", OrDash(report.date));
   html += "</table>\n<table class=\"run\">\n";
-  html += Row("Начало теста:", DisplayTime(report.started));
-  html += Row("Окончание:", DisplayTime(report.finished));
+  if (report.from_paper) {
+    html += Row("Дата теста:", OrDash(report.date) + " <span class=\"note\">(бланк)</span>");
+    html += Row("Обработан:", DisplayTime(report.finished));
+  } else {
+    html += Row("Начало теста:", DisplayTime(report.started));
+    html += Row("Окончание:", DisplayTime(report.finished));
+  }
   html += Row("Сеанс:", OrDash(report.run_id));
   html += Row("Испытуемый в сеансе:", report.subject_number > 0 ? "№ " + std::to_string(report.subject_number) : "—");
   html += Row("Версия программы:", OrDash(report.program_version));
@@ -194,6 +247,33 @@ std::string LineSwatch(const std::string& css_class) {
          "\" x1=\"0\" y1=\"5\" x2=\"16\" y2=\"5\"/></svg>";
 }
 
+// The counts and sums under the charts, with their norms as numbers: a
+// count's band from its low mark to its norm (a count within it is
+// ordinary), a sum's norm; each count's standing marked (▲ above the norm,
+// ▼ below the low mark), 0 included.
+std::string CountsTable(const HtmlReport& report) {
+  std::string head = "<tr><th class=\"what\"></th>", counts = "<tr><th class=\"what\">Ответов</th>",
+              norms = "<tr><th class=\"what\">Норма</th>";
+  for (int f = kEPrime; f <= kMSmall; ++f) {
+    const auto factor = static_cast<Factor>(f);
+    const FactorNorm& norm = kFactorNorms[factor];
+    head += std::string("<th>") + FactorLabel(factor) + "</th>";
+    counts += "<td>" + std::to_string(report.counts[f]) + StandingMark(StandingOf(factor, report.counts[f])) + "</td>";
+    norms += "<td class=\"norm\">" + std::to_string(norm.low_below) + "–" + std::to_string(norm.raised_above) + "</td>";
+  }
+  const std::string gap = "<td class=\"gap\"></td>";
+  head += "<th class=\"gap\"></th>";
+  counts += gap;
+  norms += gap;
+  for (int t = kLineE; t <= kTypeNP; ++t) {
+    const auto total = static_cast<Total>(t);
+    head += std::string("<th>") + (t <= kLineM ? "Линия " : "Тип ") + TotalLabel(total) + "</th>";
+    counts += "<td>" + std::to_string(report.totals[t]) + "</td>";
+    norms += "<td class=\"norm\">" + std::to_string(kTotalNorms[t]) + "</td>";
+  }
+  return "<table class=\"counts\">\n" + head + "</tr>\n" + counts + "</tr>\n" + norms + "</tr>\n</table>\n";
+}
+
 std::string Profile(const HtmlReport& report) {
   std::string html = "<section class=\"profile\">\n<h2>Профиль</h2>\n<div class=\"charts\">\n";
   html += "<figure class=\"factors\"><figcaption>Число ответов по факторам (из " + std::to_string(kPictureCount) +
@@ -201,23 +281,21 @@ std::string Profile(const HtmlReport& report) {
   html += "<figure class=\"totals\"><figcaption>Линии и типы реакций</figcaption>" + TotalsChartSvg(report.totals) +
           "</figure>\n</div>\n";
   html += "<ul class=\"legend\">";
-  html += "<li>" + Swatch("band") + "зона нормы (от нижней границы до нормы)</li>";
+  html += "<li>" + Swatch("band") + "зона нормы (от нижней границы до нормы, «Норма» в таблице)</li>";
   html += "<li>" + Swatch("within") + "в пределах нормы</li>";
   html += "<li>" + Swatch("raised") + "выше нормы</li>";
-  html += "<li>" + Swatch("low") + "ниже нижней границы</li>";
+  html += "<li>" + Swatch("low") + "ниже нижней границы (▼; ▲ — выше нормы)</li>";
   html += "<li>" + LineSwatch("norm") + "норма фактора</li>";
   html += "<li>" + LineSwatch("norm total-norm") + "норма линии или типа</li>";
   html += "</ul>\n";
 
-  html += "<table class=\"counts\">\n<tr>";
-  for (int f = kEPrime; f <= kMSmall; ++f) html += std::string("<th>") + FactorLabel(static_cast<Factor>(f)) + "</th>";
+  html += CountsTable(report);
+  // The norms' standing, said once for every reader of the report.
   html +=
-      "<th class=\"gap\"></th><th>Линия Е</th><th>Линия И</th><th>Линия М</th>"
-      "<th>Тип OD</th><th>Тип ED</th><th>Тип NP</th></tr>\n<tr>";
-  for (int f = kEPrime; f <= kMSmall; ++f) html += "<td>" + std::to_string(report.counts[f]) + "</td>";
-  html += "<td class=\"gap\"></td>";
-  for (int t = kLineE; t <= kTypeNP; ++t) html += "<td>" + std::to_string(report.totals[t]) + "</td>";
-  return html + "</tr>\n</table>\n</section>\n";
+      "<p class=\"remark\">Нормы, нижние границы и ключ GCR — классические, установленные для других ситуаций; "
+      "для ситуаций этого набора собственных норм нет, и лаборатория может собрать их сама по групповому профилю "
+      "выгрузки (veldoransk-export).</p>\n";
+  return html + "</section>\n";
 }
 
 std::string Indices(const HtmlReport& report) {
@@ -271,7 +349,7 @@ std::string HtmlReportDocument(const HtmlReport& report) {
       "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   html += "<title>Результаты тестирования: " + Escaped(report.name) + "</title>\n";
-  html += "<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
+  html += "<style>" + std::string(kStyle) + PageHead(report) + "</style>\n</head>\n<body>\n";
   html += "<h1>Результаты тестирования по методу Велдоранска для взрослых</h1>\n";
   html += Facts(report);
   html += Profile(report);

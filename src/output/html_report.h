@@ -24,6 +24,9 @@ struct HtmlReport {
   std::string name, year_of_birth, education, sex, date;
   // Local times in ISO 8601 with seconds and the UTC offset.
   std::string started, finished;
+  // A protocol given on paper and scored later: its test date is the one it
+  // carries (`date`), and `finished` is when it was scored.
+  bool from_paper = false;
   std::string run_id;
   int subject_number = 0;
   std::string program_version;

@@ -19,6 +19,15 @@ NormStanding StandingOf(Factor factor, int count);
 
 // The factor label as psychologists write it: E′ E e I′ I i M′ M m.
 const char* FactorLabel(Factor factor);
+// The line or type label, in the factors' Latin letters: E I M OD ED NP.
+const char* TotalLabel(Total total);
+
+// ▲ above the norm, ▼ below the low mark, nothing between: beside a count,
+// so that the standing shows in text and where a bar of 0 cannot.
+const char* StandingMark(NormStanding standing);
+// The charts' values in words, their text alternative.
+std::string FactorChartDescription(const FactorCounts& counts);
+std::string TotalsChartDescription(const ProfileTotals& totals);
 
 std::string FactorChartSvg(const FactorCounts& counts);
 std::string TotalsChartSvg(const ProfileTotals& totals);

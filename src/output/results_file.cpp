@@ -5,37 +5,13 @@
 #include <vector>
 
 #include "output/sha256.h"
+#include "output/table_file.h"
 #include "platform/files/files.h"
 #include "platform/services/wall_clock.h"
 
 namespace veld {
 
 namespace {
-
-struct ExistingTable {
-  bool present = false;
-  ResultsFileStart start = ResultsFileStart::Empty;
-};
-
-// What is there now: absent, or how it begins and ends. Only absence is
-// taken for absence; any other failure to read it is the fatal check, so
-// that an unreadable table is never created anew.
-ExistingTable LookAtTable(const std::string& file_name, std::string_view header_line) {
-  BinaryFile file;
-  BinaryAssign(file, file_name);
-  const int probe = BinaryProbeReset(file);
-  if (probe == kIoFileNotFound) return {};
-  if (probe != kIoOk) FatalIoError(probe, file_name);
-  ExistingTable table;
-  table.present = true;
-  const std::uint64_t size = BinaryFileSize(file);
-  std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, header_line.size())), '\0');
-  BinaryRead(file, reinterpret_cast<std::uint8_t*>(head.data()), head.size());
-  table.start = ClassifyTableStart(head, header_line);
-  BinaryClose(file);
-  if (table.start == ResultsFileStart::Foreign) FatalIoError(kIoAccessDenied, file_name);
-  return table;
-}
 
 void HashFile(Sha256& hash, const char* name) {
   BinaryFile file;
@@ -56,20 +32,14 @@ void HashFile(Sha256& hash, const char* name) {
 
 void CheckResultsFile() { CheckResultsFile(kResultsFileName); }
 
-void CheckResultsFile(const std::string& file_name) {
-  if (!LookAtTable(file_name, ResultsHeaderLine()).present) return;
-  // A table that cannot be written is found now, not after the subject's test.
-  TextFile file;
-  TextAssign(file, file_name);
-  TextAppendRaw(file);
-  TextClose(file);
-}
+void CheckResultsFile(const std::string& file_name) { CheckTableFile(file_name, ResultsColumns()); }
 
 void BeginSubjectRecord(RunState& state) {
   ++state.SubjectNumber;
   state.SubjectUnderway = false;
   state.AnsweredItems = 0;
   state.ResponseTimesMs = {};
+  state.Trials = {};
   state.ItemsDigest.clear();
 }
 
@@ -98,6 +68,7 @@ SubjectResult SubjectResultOf(const RunState& state, bool complete, const WallTi
   for (std::size_t k = 1; k <= state.AnsweredItems; ++k) {
     result.protocol.push_back(static_cast<char>(state.Protocol[k]));
     result.response_times_ms.push_back(state.ResponseTimesMs[k]);
+    result.trials.push_back(state.Trials[k]);
   }
   result.counts = state.Counts;
   result.totals = state.Totals;
@@ -120,50 +91,8 @@ void WriteResultsRow(RunState& state, bool complete) {
   AppendResultsRow(kResultsFileName, SubjectResultOf(state, complete, state.SubjectFinished));
 }
 
-AppendStart OpenResultsForAppending(TextFile& file, const std::string& file_name) {
-  return OpenTableForAppending(file, file_name, ResultsHeaderLine());
-}
-
-AppendStart OpenTableForAppending(TextFile& file, const std::string& file_name, std::string_view header_line) {
-  const ExistingTable table = LookAtTable(file_name, header_line);
-  TextAssign(file, file_name);
-  if (!table.present) {
-    TextCreateNew(file);  // fails rather than truncates if it appeared meanwhile
-  } else {
-    TextAppendRaw(file);
-  }
-  AppendStart start;
-  start.offset = TextSize(file);
-  if (start.offset == 0) {
-    start.prefix = header_line;
-    return start;
-  }
-  // A row cut inside a quoted field (a power cut) would swallow every later
-  // row: its quote is closed, so that every reader sees the next row as a
-  // row. A last line left open otherwise (an edit by hand) is closed, not
-  // joined.
-  CsvQuoteScan scan;
-  constexpr std::size_t kChunkBytes = 64 * 1024;
-  for (std::uint64_t at = 0; at < start.offset; at += kChunkBytes) scan.Feed(TextBytesAt(file, at, kChunkBytes));
-  if (scan.QuoteOpen()) {
-    start.prefix = "\"\r\n";
-  } else {
-    start.prefix = TextMissingLineEnd(file);
-  }
-  return start;
-}
-
-void AppendWhole(TextFile& file, std::string_view bytes) {
-  // One write, forced to the disk; a write that fails is cut back whole.
-  TextWrite(file, bytes);
-  TextFlush(file);
-  TextClose(file);
-}
-
 void AppendResultsRow(const std::string& file_name, const SubjectResult& result) {
-  TextFile file;
-  const AppendStart start = OpenResultsForAppending(file, file_name);
-  AppendWhole(file, start.prefix + CsvRecord(ResultsFields(result)));
+  AppendTableRecords(file_name, ResultsColumns(), CsvRecord(ResultsFields(result)));
 }
 
 }  // namespace veld

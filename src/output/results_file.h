@@ -12,8 +12,6 @@
 
 namespace veld {
 
-struct TextFile;
-
 inline constexpr const char* kResultsFileName = "results.csv";
 
 // Before a subject starts: an existing results.csv must be this program's
@@ -39,21 +37,6 @@ void EndSubjectRecord(RunState& state);
 // Appends the subject's row, complete or (Esc, the window closed)
 // interrupted; the subject is no longer under way afterwards.
 void WriteResultsRow(RunState& state, bool complete);
-
-// Where an appended file's new bytes begin, and what must go before them
-// there: the header of a new table, or the end of a last line left open.
-struct AppendStart {
-  std::uint64_t offset = 0;
-  std::string prefix;
-};
-// Opens the table `file_name` for appending (TextFile, under its lock),
-// creating it when absent; the fatal I/O check when it is not this
-// program's table.
-AppendStart OpenResultsForAppending(TextFile& file, const std::string& file_name);
-// The same for another table of the program, given its header line.
-AppendStart OpenTableForAppending(TextFile& file, const std::string& file_name, std::string_view header_line);
-// Writes `bytes` in one request, forces them to the disk and closes.
-void AppendWhole(TextFile& file, std::string_view bytes);
 
 // Appends one row to the table `file_name`, creating it with its header
 // when absent; the fatal I/O check when it is not this program's table.

@@ -3,41 +3,120 @@
 #include "output/real_format.h"
 #include "platform/pc/cp866.h"
 #include "platform/services/wall_clock.h"
+#include "scoring/norms.h"
 
 namespace veld {
 
 namespace {
 
-std::vector<std::string> MakeColumns() {
-  std::vector<std::string> columns = {"run_id",     "subject",   "status", "started", "finished", "name",
-                                      "birth_year", "education", "sex",    "date",    "protocol"};
-  for (int k = 1; k <= kPictureCount; ++k) columns.push_back("q" + std::to_string(k));
-  for (int k = 1; k <= kPictureCount; ++k) columns.push_back("rt" + std::to_string(k));
-  for (const char* name : kFactorNames) columns.push_back(name);
-  for (const char* name : {"E_line", "I_line", "M_line", "OD", "ED", "NP", "accusation_pct", "gcr_pct", "independence",
-                           "items_sha256", "program_version"}) {
-    columns.push_back(name);
+constexpr const char* kCountRu[] = {"",
+                                    "число ответов E′ (ответов t)",
+                                    "число ответов E",
+                                    "число ответов e",
+                                    "число ответов I′ (ответов s)",
+                                    "число ответов I",
+                                    "число ответов i",
+                                    "число ответов M′ (ответов w)",
+                                    "число ответов M",
+                                    "число ответов m"};
+
+std::vector<ColumnSpec> MakeColumnSpecs() {
+  std::vector<ColumnSpec> columns = {
+      {"run_id", "идентификатор запуска программы", "run id: one per start of the program", "text", "", "32 hex digits",
+       ""},
+      {"subject", "номер испытуемого в запуске", "subject number within the run", "integer", "", "1, 2, ...", ""},
+      {"status", "состояние", "status", "code", "", "complete, interrupted",
+       "interrupted: Esc in an answer menu or the window closed"},
+      {"started", "начало (подтверждение в окне продолжения)", "start: the continue box confirmed", "datetime", "s", "",
+       "empty for a protocol scored from paper"},
+      {"finished", "окончание (запись строки)", "end: when the row was written", "datetime", "s", "", ""},
+      {"name", "фамилия (как введена)", "name, as typed", "text", "", "", ""},
+      {"birth_year", "год рождения (как введён)", "year of birth, as typed", "text", "", "", ""},
+      {"education", "образование (как введено)", "education, as typed", "text", "", "", ""},
+      {"sex", "пол (как введён)", "sex, as typed", "text", "", "", ""},
+      {"date", "дата (как введена)", "date, as typed", "text", "", "", ""},
+      {"protocol", "протокол: коды ответов по порядку", "protocol: the response codes in item order", "text", "",
+       "letters tEesIiwMm, one per answered item", ""},
+      {"q", "фактор ответа", "factor of the answer", "code", "", "E' E e I' I i M' M m; empty when not answered", ""},
+      {"rt", "время ответа", "response time", "integer", "ms", "0 ..; empty when not answered",
+       "from the item's complete screen first shown to the arrival of the confirming Enter; 0 when the Enter came "
+       "first"},
+  };
+  // q1 .. q24 and rt1 .. rt24; q carries each item's GCR key and accusation mark.
+  columns[columns.size() - 2].per_item = columns.back().per_item = true;
+  columns[columns.size() - 2].item_keys = true;
+  for (int f = kEPrime; f <= kMSmall; ++f) {
+    ColumnSpec column{std::string(kFactorNames[static_cast<std::size_t>(f - 1)]),
+                      kCountRu[f],
+                      "count of " + std::string(kFactorNames[static_cast<std::size_t>(f - 1)]) + " answers",
+                      "integer",
+                      "count",
+                      "0..24",
+                      "items whose answer is this factor"};
+    column.norm = kFactorNorms[f].raised_above;
+    if (kFactorNorms[f].low_below > 0) column.low_mark = kFactorNorms[f].low_below;
+    columns.push_back(column);
   }
+  const struct {
+    const char* name;
+    const char* label_ru;
+    const char* label_en;
+    const char* sum;
+  } totals[] = {
+      {"E_line", "линия E (экстрапунитивная)", "E line (extrapunitive)", "E' + E + e"},
+      {"I_line", "линия I (интропунитивная)", "I line (intropunitive)", "I' + I + i"},
+      {"M_line", "линия M (импунитивная)", "M line (impunitive)", "M' + M + m"},
+      {"OD", "тип OD (фиксация на препятствии)", "type OD (obstacle dominance)", "E' + I' + M'"},
+      {"ED", "тип ED (фиксация на самозащите)", "type ED (ego defence)", "E + I + M"},
+      {"NP", "тип NP (фиксация на удовлетворении потребности)", "type NP (need persistence)", "e + i + m"},
+  };
+  for (int t = kLineE; t <= kTypeNP; ++t) {
+    const auto& total = totals[t - 1];
+    ColumnSpec column{total.name, total.label_ru, total.label_en, "integer", "count", "0..24", total.sum};
+    column.norm = kTotalNorms[t];
+    columns.push_back(column);
+  }
+  const std::vector<ColumnSpec> rest = {
+      {"accusation_pct", "чувствительность к прямому обвинению", "sensitivity to direct accusation", "decimal",
+       "percent", "0..100; empty when interrupted",
+       "(E answers + I answers on the items with accusation_item 1) x 100 / 8; up to 3 decimals"},
+      {"gcr_pct", "коэффициент групповой конформности (GCR)", "group conformity rating (GCR)", "decimal", "percent",
+       "0..100; empty when interrupted",
+       "items whose answer is one of the item's gcr_key factors / 14 x 100; up to 3 decimals"},
+      {"independence", "индекс независимости", "independence index", "decimal", "", "empty when e = 0",
+       "i / e, 2 decimals"},
+      {"items_sha256", "какие тексты ситуаций видел испытуемый", "which item texts the subject saw", "text", "",
+       "16 hex digits; empty for a protocol scored from paper",
+       "first 16 hex digits of the SHA-256 of question.dat followed by answer.dat"},
+      {"program_version", "версия программы", "program version", "text", "", "read it as text: 1.0 is not 1", ""},
+  };
+  columns.insert(columns.end(), rest.begin(), rest.end());
   return columns;
 }
-
 }  // namespace
 
-const std::vector<std::string>& ResultsColumns() {
-  static const std::vector<std::string> columns = MakeColumns();
+const std::vector<ColumnSpec>& ResultsColumnSpecs() {
+  static const std::vector<ColumnSpec> columns = MakeColumnSpecs();
   return columns;
 }
 
-std::string ResultsHeaderLine() { return std::string(kUtf8Bom) + CsvRecord(ResultsColumns()); }
+const std::vector<std::string>& ResultsColumns() {
+  static const std::vector<std::string> columns = ColumnNames(ResultsColumnSpecs());
+  return columns;
+}
 
-ResultsFileStart ClassifyResultsStart(std::string_view head) { return ClassifyTableStart(head, ResultsHeaderLine()); }
+std::string ResultsHeaderLine() { return TableHeaderLine(ResultsColumns()); }
+std::string TableHeaderLine(const std::vector<std::string>& columns) {
+  return std::string(kUtf8Bom) + CsvRecord(columns);
+}
 
-ResultsFileStart ClassifyTableStart(std::string_view head, std::string_view header_line) {
+ResultsFileStart ClassifyResultsStart(std::string_view head) { return ClassifyTableStart(head, ResultsColumns()); }
+
+ResultsFileStart ClassifyTableStart(std::string_view head, const std::vector<std::string>& columns) {
   if (head.empty()) return ResultsFileStart::Empty;
   if (head.substr(0, kUtf8Bom.size()) == kUtf8Bom) head.remove_prefix(kUtf8Bom.size());
-  std::string_view names = header_line;
-  if (names.substr(0, kUtf8Bom.size()) == kUtf8Bom) names.remove_prefix(kUtf8Bom.size());
-  names.remove_suffix(2);  // without CR LF
+  std::string names = CsvRecord(columns);
+  names.resize(names.size() - 2);  // without CR LF
   if (head.substr(0, names.size()) != names) return ResultsFileStart::Foreign;
   head.remove_prefix(names.size());
   return head.substr(0, 2) == "\r\n" || head.substr(0, 1) == "\n" ? ResultsFileStart::Ours : ResultsFileStart::Foreign;

@@ -12,7 +12,9 @@
 
 #include "model/protocol.h"
 #include "model/subject.h"
+#include "model/trial.h"
 #include "model/wall_time.h"
+#include "output/column_spec.h"
 
 namespace veld {
 
@@ -29,6 +31,9 @@ struct SubjectResult {
   // Per given answer, whole ms from the item shown to its Enter; nothing
   // where no time was taken.
   std::vector<std::optional<std::uint32_t>> response_times_ms;
+  // Per given answer, how it was given at the screen (trials.csv); empty
+  // for a protocol scored from paper.
+  std::vector<ItemTrial> trials;
   // The scores, from the program's own scoring; read for a complete subject.
   FactorCounts counts;
   ProfileTotals totals;
@@ -39,20 +44,23 @@ struct SubjectResult {
   std::string program_version;
 };
 
-// The column names, in their order.
+// The columns, in their order, as the codebook describes them; and their
+// names as the header has them.
+const std::vector<ColumnSpec>& ResultsColumnSpecs();
 const std::vector<std::string>& ResultsColumns();
 // The subject's fields in column order (UTF-8, unquoted).
 std::vector<std::string> ResultsFields(const SubjectResult& subject);
 
 // The file's first line: the byte-order mark, the column names, CR LF.
 std::string ResultsHeaderLine();
+std::string TableHeaderLine(const std::vector<std::string>& columns);
 // How an existing file begins, given its first ResultsHeaderLine().size()
 // bytes (or all of a shorter one): empty, this table's header (with or
 // without the byte-order mark, ended by CR LF or LF), or anything else.
 enum class ResultsFileStart { Empty, Ours, Foreign };
 ResultsFileStart ClassifyResultsStart(std::string_view head);
-// The same for another table of the program, given its header line.
-ResultsFileStart ClassifyTableStart(std::string_view head, std::string_view header_line);
+// The same for a table of other columns (trials.csv).
+ResultsFileStart ClassifyTableStart(std::string_view head, const std::vector<std::string>& columns);
 
 // The program's version, as the rows name it.
 std::string_view ProgramVersion();

@@ -6,6 +6,9 @@
 #include "output/html_report_data.h"
 #include "output/report_file_name.h"
 #include "output/results_table.h"
+#include "output/table_file.h"
+#include "output/trials_file.h"
+#include "output/trials_table.h"
 #include "platform/files/files.h"
 #include "platform/pc/cp866.h"
 #include "platform/services/wall_clock.h"
@@ -18,9 +21,16 @@ namespace {
 using Kind = JournalOutput::Kind;
 
 // Opens an appended output as its kind is opened, under the file's lock.
+// A table's columns, from its header line.
+std::vector<std::string> ColumnsOfHeader(std::string_view header_line) {
+  if (header_line.substr(0, kUtf8Bom.size()) == kUtf8Bom) header_line.remove_prefix(kUtf8Bom.size());
+  const auto records = ParseCsv(header_line);
+  return records && !records->empty() ? records->front() : std::vector<std::string>{};
+}
+
 AppendStart OpenAppended(const JournalOutput& output, TextFile& file) {
   return output.kind == Kind::AppendText ? OpenSummaryForAppending(file, output.name)
-                                         : OpenTableForAppending(file, output.name, output.header);
+                                         : OpenTableForAppending(file, output.name, ColumnsOfHeader(output.header));
 }
 
 // The outputs of one subject as they are gathered: the appended files are
@@ -29,12 +39,12 @@ class UnitOfOutputs {
  public:
   explicit UnitOfOutputs(bool report_awaits_name) { journal_.report_awaits_name = report_awaits_name; }
 
-  // A table (`header` its first line) or, without a header, svod.doc.
-  void Append(const std::string& name, const std::string& own_bytes, const std::string& header = {}) {
+  // A table of `columns` or, without columns, svod.doc.
+  void Append(const std::string& name, const std::string& own_bytes, const std::vector<std::string>& columns = {}) {
     JournalOutput& output = journal_.outputs.emplace_back();
-    output.kind = header.empty() ? Kind::AppendText : Kind::AppendTable;
+    output.kind = columns.empty() ? Kind::AppendText : Kind::AppendTable;
     output.name = name;
-    output.header = header;
+    if (!columns.empty()) output.header = TableHeaderLine(columns);
     TextFile& file = files_.emplace_back();
     const AppendStart start = OpenAppended(output, file);
     output.offset = start.offset;
@@ -91,11 +101,15 @@ void WriteSubjectOutputs(const RunState& state, const SubjectFiles& files) {
   UnitOfOutputs unit(files.report_awaits_name);
   // In the order they are written; one line per output.
   unit.Append(files.summary, SummaryRecord(state));
-  unit.Append(files.results, CsvRecord(ResultsFields(row)), ResultsHeaderLine());
+  unit.Append(files.results, CsvRecord(ResultsFields(row)), ResultsColumns());
+  if (const std::string trials = TrialsRecords(row); !files.trials.empty() && !trials.empty()) {
+    unit.Append(files.trials, trials, TrialsColumns());
+  }
   unit.Add({Kind::Report, files.report, "", "", 0, 0, report.bytes});
   if (!files.html_directory.empty()) {
     HtmlReport html = HtmlReportFromRun(state, report.paragraphs);
     if (!files.start_known) html.started.clear();
+    html.from_paper = files.from_paper;
     const std::string stem = files.html_stem.empty() ? ReportFileStem(html.started, html.name) : files.html_stem;
     unit.Add({Kind::NewFile, files.html_directory, stem, "", 0, 0, HtmlReportDocument(html)});
   }
@@ -195,6 +209,7 @@ std::vector<OutputProblem> FindOutputProblems(const SubjectFiles& files) {
   };
   probe(files.summary, ProbeOutput(files.summary, true));
   probe(files.results, ProbeOutput(files.results, true));
+  if (!files.trials.empty()) probe(files.trials, ProbeOutput(files.trials, true));
   probe(files.report, ProbeOutput(files.report, false));
   // svod.doc only a link to report.doc: the new report would take every record.
   if (ReplacingLoses(files.report, files.summary)) probe(files.report, kIoAccessDenied);
@@ -206,6 +221,7 @@ std::vector<OutputProblem> FindOutputProblems(const SubjectFiles& files) {
 void CheckSubjectOutputs(const SubjectFiles& files) {
   // A table that is not this program's is refused with its own reason.
   CheckResultsFile(files.results);
+  if (!files.trials.empty()) CheckTableFile(files.trials, TrialsColumns());
   const std::vector<OutputProblem> problems = FindOutputProblems(files);
   if (!problems.empty()) FatalIoError(problems.front().error_number, problems.front().file);
 }

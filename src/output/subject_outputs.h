@@ -16,6 +16,7 @@
 #include "output/results_file.h"
 #include "output/subject_journal.h"
 #include "output/summary.h"
+#include "output/trials_file.h"
 
 namespace veld {
 
@@ -25,12 +26,14 @@ namespace veld {
 struct SubjectFiles {
   std::string summary = kSummaryFileName;
   std::string results = kResultsFileName;
+  std::string trials = kTrialsFileName;  // empty: no trials (a paper protocol)
   std::string report = kReportFileName;
   std::string library = kLibraryFileName;
   std::string html_directory = kReportsDirectory;  // empty: no HTML report
   std::string html_stem;                           // empty: from the start and the name
   std::string journal = kSubjectJournalName;
   bool start_known = true;         // false: a paper protocol, which has no start
+  bool from_paper = false;         // the HTML report says it was scored from paper
   bool report_awaits_name = true;  // the program's rename box names it afterwards
 };
 

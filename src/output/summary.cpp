@@ -4,7 +4,7 @@
 
 #include "output/factor_line.h"
 #include "output/heading.h"
-#include "output/results_file.h"
+#include "output/table_file.h"
 #include "platform/files/files.h"
 #include "platform/pc/cp866.h"
 

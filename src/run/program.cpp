@@ -9,6 +9,7 @@
 #include "output/results_file.h"
 #include "output/subject_outputs.h"
 #include "output/summary.h"
+#include "output/trials_file.h"
 #include "platform/device/device.h"
 #include "platform/files/files.h"
 #include "platform/pc/console.h"
@@ -100,7 +101,10 @@ void Run(RunState& state, FileHandle& folder_lock) {
     } catch (const ProgramExit& exit) {
       // A test broken off by Esc or by closing the window keeps what the
       // subject gave so far; every other exit stays as it always was.
-      if (exit.interrupted && state.SubjectUnderway) WriteResultsRow(state, false);
+      if (exit.interrupted && state.SubjectUnderway) {
+        WriteResultsRow(state, false);
+        WriteTrialsRows(state, false);
+      }
       throw;
     }
   } while (state.ContinueFlag == 1);

@@ -4,16 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "scoring/accusation_key.h"
 #include "scoring/conformity_key.h"
 
 namespace veld {
-
-namespace {
-
-// Pictures whose E and I answers show sensitivity to direct accusation.
-constexpr std::array<int, 8> kAccusationPictures = {2, 5, 7, 10, 16, 19, 21, 17};
-
-}  // namespace
 
 int FactorOf(ResponseCode code) {
   for (std::size_t n = 0; n < kResponseCodes.size(); ++n) {

@@ -140,7 +140,26 @@ class ReportInBrowser : public ::testing::Test {
     TempDir run;
     const fs::path html = RunSubject(run.path(), subject);
     ASSERT_FALSE(html.empty());
-    const std::string text = PrintedText(html);
+    const std::string printed = PrintedText(html);
+    // Every page begins with the subject, the test's date and the page of
+    // all pages; the rest of the text flows on without them.
+    const std::vector<std::string> pages = Lines(printed, "\f");
+    std::smatch started;
+    const std::string all = Normalized(printed);
+    ASSERT_TRUE(std::regex_search(all, started, std::regex("Начало теста: (\\d\\d\\.\\d\\d\\.\\d{4})")));
+    std::string text;
+    int page_count = 0;
+    for (const std::string& page : pages) page_count += !Normalized(page).empty();
+    for (int p = 0; p < page_count; ++p) {
+      std::vector<std::string> lines = Lines(pages[static_cast<std::size_t>(p)], "\n");
+      while (!lines.empty() && Normalized(lines.front()).empty()) lines.erase(lines.begin());
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(Normalized(lines.front()), Normalized(subject.name + " · " + started[1].str() + " стр. " +
+                                                      std::to_string(p + 1) + " из " + std::to_string(page_count)))
+          << "the head of page " << p + 1;
+      lines.erase(lines.begin());
+      for (const std::string& line : lines) text += line + "\n";
+    }
     const std::string flowing = Normalized(text);
     EXPECT_NE(flowing.find("Фамилия: " + subject.name), std::string::npos);
 
@@ -168,10 +187,16 @@ class ReportInBrowser : public ::testing::Test {
     const std::vector<std::string> lines = Lines(text, "\n");
     bool found = false;
     for (std::size_t i = 0; i + 1 < lines.size() && !found; ++i) {
-      found = Normalized(lines[i]).rfind("E′ E e I′ I i M′ M m Линия Е", 0) == 0 &&
-              Normalized(lines[i + 1]).rfind(counted + " ", 0) == 0;
+      std::string values = lines[i + 1];
+      for (const std::string mark : {"▲", "▼"}) {
+        for (std::size_t at; (at = values.find(mark)) != std::string::npos;) values.erase(at, mark.size());
+      }
+      found = Normalized(lines[i]).rfind("E′ E e I′ I i M′ M m Линия E Линия I Линия M", 0) == 0 &&
+              Normalized(values).rfind("Ответов " + counted + " ", 0) == 0;
     }
-    EXPECT_TRUE(found) << "the nine counts " << counted << " under their labels";
+    EXPECT_TRUE(found) << "the nine counts " << counted << " under their labels, the lines in Latin letters";
+    EXPECT_NE(flowing.find("Норма 0–3 2–5 3–5 0–1 1–3 3–5 1–3 1–3 0–1 12 8 9 8 13 9"), std::string::npos)
+        << "the norms and low marks as numbers";
 
     // The nine bars of the factor chart, read from the file.
     const std::string page = ReadFile(html);

@@ -105,11 +105,11 @@ TEST_F(AnswerMenu, EnterReturnsTheCodeOfThePosition) {
     std::vector<std::string> keys = c.keys;
     keys.push_back("Enter");
     TypeAhead(keys);
-    EXPECT_EQ(SelectAnswer(lines_, kX, kFirstY), kResponseCodes[c.position - 1]) << c.name;
+    EXPECT_EQ(SelectAnswer(lines_, kX, kFirstY).code, kResponseCodes[c.position - 1]) << c.name;
     EXPECT_TRUE(kbd_queue_empty()) << c.name;
 
     UseKeys(keys);
-    EXPECT_EQ(SelectAnswer(lines_, kX, kFirstY), kResponseCodes[c.position - 1]) << c.name;
+    EXPECT_EQ(SelectAnswer(lines_, kX, kFirstY).code, kResponseCodes[c.position - 1]) << c.name;
   }
 }
 
@@ -142,7 +142,7 @@ TEST_F(AnswerMenu, EachPositionHasItsCode) {
   for (int position = 1; position <= 9; ++position) {
     for (int i = 1; i < position; ++i) kbd_push_extended(kScanDown);
     kbd_push_char(kKeyEnter);
-    EXPECT_EQ(SelectAnswer(lines_, kX, kFirstY), codes[position - 1]) << "position " << position;
+    EXPECT_EQ(SelectAnswer(lines_, kX, kFirstY).code, codes[position - 1]) << "position " << position;
   }
 }
 

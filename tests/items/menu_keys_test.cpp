@@ -42,6 +42,17 @@ TEST(MenuKeyStep, OtherKeysLeaveThePositionAlone) {
   }
 }
 
+// A key is typed ahead when the menu takes it before any frame showed the
+// item, or when it arrived before that frame; one that came with or after
+// the frame is not.
+TEST(TypedAhead, ByArrivalAgainstTheFirstFrame) {
+  EXPECT_TRUE(TypedAhead(500, std::nullopt));
+  EXPECT_TRUE(TypedAhead(499, 500));
+  EXPECT_FALSE(TypedAhead(500, 500));
+  EXPECT_FALSE(TypedAhead(501, 500));
+  EXPECT_TRUE(TypedAhead(0, 1));
+}
+
 }  // namespace
 
 }  // namespace veld

@@ -188,6 +188,69 @@ TEST(HtmlReport, ItemTableShowsTextAnswerFactorTimeAndTheConformityKey) {
   EXPECT_NE(ItemRow(html, 5).find("<td class=\"answer\"></td><td class=\"factor\">—</td>"), std::string::npos);
 }
 
+// Under the charts, the norms as numbers and each count's standing marked,
+// a count of 0 below its low mark too; the charts' text alternative lists
+// the counts and norms; the lines are labelled in the factors' Latin letters.
+TEST(HtmlReport, NormsAsNumbersMarksAndTheChartsInWords) {
+  const HtmlReport report = ExampleReport();  // E′ 5 raised, e 2 low, I 0 low, m 3 raised
+  const std::string html = HtmlReportDocument(report);
+  EXPECT_NE(html.find("<tr><th class=\"what\">Ответов</th><td>5▲</td><td>4</td><td>2▼</td><td>3▲</td><td>0▼</td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<tr><th class=\"what\">Норма</th><td class=\"norm\">0–3</td><td class=\"norm\">2–5</td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<th>Линия E</th><th>Линия I</th><th>Линия M</th><th>Тип OD</th>"), std::string::npos);
+  EXPECT_NE(FactorChartSvg(report.counts).find(">0▼</text>"), std::string::npos) << "I has no bar, yet its mark";
+
+  const std::string factors = FactorChartSvg(report.counts);
+  EXPECT_NE(factors.find("aria-labelledby=\"factor-chart-title factor-chart-desc\""), std::string::npos);
+  EXPECT_NE(factors.find("<desc id=\"factor-chart-desc\">E′: 5, норма 3, выше нормы; E: 4, норма 5, нижняя граница "
+                         "2; e: 2, норма 5, нижняя граница 3, ниже нижней границы; "),
+            std::string::npos);
+  EXPECT_NE(factors.find("I: 0, норма 3, нижняя граница 1, ниже нижней границы;"), std::string::npos);
+  EXPECT_NE(TotalsChartSvg(report.totals)
+                .find("<desc id=\"totals-chart-desc\">линия E: 11, норма 12; линия I: 6, "
+                      "норма 8; линия M: 7, норма 9; тип OD: 10, норма 8;"),
+            std::string::npos);
+  for (const Bar& bar : Bars(TotalsChartSvg(report.totals))) {
+    for (const char c : bar.label) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << bar.label << ": Latin letters";
+  }
+  EXPECT_NE(html.find("классические, установленные для других ситуаций"), std::string::npos);
+}
+
+// Every printed page is headed by the name, the test's date and "стр. N из
+// M"; a name is CSS text that nothing typed can break out of.
+TEST(HtmlReport, EveryPrintedPageNamesTheSubjectTheDateAndThePage) {
+  HtmlReport report = ExampleReport();
+  std::string html = HtmlReportDocument(report);
+  EXPECT_NE(html.find("@top-left { content: \"Петрова А\\2e  · 23\\2e 12\\2e 2026\";"), std::string::npos);
+  EXPECT_NE(html.find("@top-right { content: \"стр. \" counter(page) \" из \" counter(pages);"), std::string::npos);
+
+  report.name = "x\"; } body { display: none } </style><i>\\";
+  html = HtmlReportDocument(report);
+  EXPECT_EQ(html.find("</style><i>"), std::string::npos);
+  const std::size_t style = html.find("<style>");
+  EXPECT_EQ(html.substr(style, html.find("</style>") - style).find("display: none"), std::string::npos);
+  EXPECT_NE(html.find("content: \"x\\22 \\3b  \\7d  body \\7b  display\\3a  none \\7d  \\3c \\2f style\\3e \\3c "
+                      "i\\3e \\5c  · 23"),
+            std::string::npos);
+}
+
+// A protocol from paper: its own date is the test's date, on the page and
+// at the head of each page, and the time shown is when it was scored.
+TEST(HtmlReport, APaperProtocolShowsItsOwnDate) {
+  HtmlReport report = ExampleReport();
+  report.from_paper = true;
+  report.started.clear();
+  report.date = "03.11.2025";
+  const std::string html = HtmlReportDocument(report);
+  EXPECT_NE(html.find("<th>Дата теста:</th><td>03.11.2025 <span class=\"note\">(бланк)</span></td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<th>Обработан:</th><td>23.12.2026 10:09:41 (UTC+03:00)</td>"), std::string::npos);
+  EXPECT_EQ(html.find("Начало теста"), std::string::npos);
+  EXPECT_EQ(html.find("Окончание"), std::string::npos);
+  EXPECT_NE(html.find("content: \"Петрова А\\2e  · 03\\2e 11\\2e 2025\""), std::string::npos);
+}
+
 TEST(ProfileChart, BarHeightsAreProportionalAndColouredByTheNorms) {
   const HtmlReport report = ExampleReport();
   const std::vector<Bar> bars = Bars(FactorChartSvg(report.counts));

@@ -55,14 +55,15 @@ std::vector<std::string> ReportsKeptApart() {
 
 // The files of one finished subject, as the unit writes them.
 struct Written {
-  std::string summary, results, report, html_name, html, journal;
+  std::string summary, results, trials, report, html_name, html, journal;
 };
 
 Written WriteOnce() {
   WriteBytes("svod.doc", kEarlier);
   WriteSubjectOutputs(FinishedSubject());
-  Written written{ReadBytes("svod.doc"),         ReadBytes("results.csv"), ReadBytes("report.doc"), "", "",
-                  ReadBytes(kSubjectJournalName)};
+  Written written{
+      ReadBytes("svod.doc"),         ReadBytes("results.csv"), ReadBytes("trials.csv"), ReadBytes("report.doc"), "", "",
+      ReadBytes(kSubjectJournalName)};
   const std::vector<std::string> html = HtmlReports();
   EXPECT_EQ(html.size(), 1u);
   if (!html.empty()) {
@@ -102,27 +103,30 @@ TEST(SubjectOutputs, StartUpCompletesWhatAStoppedProgramLeft) {
   fs::copy_file(fs::path(VELD_BINARY_DIR) / "dataset" / "interpre.doc", "interpre.doc");
   const Written all = WriteOnce();
   ASSERT_FALSE(all.journal.empty()) << "the journal stays until the report is named";
+  ASSERT_EQ(all.trials.rfind(kUtf8Bom, 0), 0u) << "the item rows are one of the outputs";
 
   const struct {
     const char* stopped;
-    bool summary, results, report, html;  // written before the stop
-    bool renamed;                         // the operator had named the report
+    bool summary, results, trials, report, html;  // written before the stop
+    bool renamed;                                 // the operator had named the report
     int written_at_start;
   } cases[] = {
-      {"after the journal", false, false, false, false, false, 4},
-      {"after the record", true, false, false, false, false, 3},
-      {"after the row", true, true, false, false, false, 2},
-      {"after report.doc", true, true, true, false, false, 1},
-      {"in the rename box", true, true, true, true, false, 0},
-      {"after the rename", true, true, true, true, true, 0},
+      {"after the journal", false, false, false, false, false, false, 5},
+      {"after the record", true, false, false, false, false, false, 4},
+      {"after the row", true, true, false, false, false, false, 3},
+      {"after the item rows", true, true, true, false, false, false, 2},
+      {"after report.doc", true, true, true, true, false, false, 1},
+      {"in the rename box", true, true, true, true, true, false, 0},
+      {"after the rename", true, true, true, true, true, true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stopped);
-    for (const char* name : {"svod.doc", "results.csv", "report.doc", "named.doc"}) fs::remove(name);
+    for (const char* name : {"svod.doc", "results.csv", "trials.csv", "report.doc", "named.doc"}) fs::remove(name);
     fs::remove_all("reports");
     for (const std::string& name : ReportsKeptApart()) fs::remove(name);
     WriteBytes("svod.doc", c.summary ? all.summary : kEarlier);
     if (c.results) WriteBytes("results.csv", all.results);
+    if (c.trials) WriteBytes("trials.csv", all.trials);
     if (c.report) WriteBytes(c.renamed ? "named.doc" : "report.doc", all.report);
     fs::create_directory("reports");
     if (c.html) WriteBytes(fs::path("reports") / all.html_name, all.html);
@@ -137,6 +141,7 @@ TEST(SubjectOutputs, StartUpCompletesWhatAStoppedProgramLeft) {
     EXPECT_EQ(recovery.outputs_written, c.written_at_start);
     EXPECT_EQ(ReadBytes("svod.doc"), all.summary);
     EXPECT_EQ(ReadBytes("results.csv"), all.results);
+    EXPECT_EQ(ReadBytes("trials.csv"), all.trials);
     EXPECT_EQ(HtmlReports(), std::vector<std::string>{all.html_name});
     EXPECT_EQ(ReadBytes(fs::path("reports") / all.html_name), all.html);
     EXPECT_FALSE(fs::exists("report.doc"));

@@ -5,7 +5,8 @@ truncation, removal and rename of the program is slowed by a few
 milliseconds, so that most kills land inside the file work. After each
 kill, svod.doc holds the records from before and a whole prefix of the
 unkilled run's records, every report there is identical to the unkilled
-run's, and nothing else is left but files being written under their
+run's, results.csv and trials.csv hold whole rows of the finished subjects
+only, and nothing else is left but files being written under their
 temporary names and the subject's journal. Then a new run in the same
 folder must start (the lock died with the program), complete what the
 killed subject left, and append its own record whole; afterwards every
@@ -79,6 +80,37 @@ def check_results(folder, subjects, kept):
     return problems
 
 
+def check_trials(folder, subjects):
+    """trials.csv: whole rows only, each subject's 24 item rows whole, for the
+    subjects whose results.csv row is there (the last of them may still lack
+    its items, which follow its row)."""
+    path = os.path.join(folder, "trials.csv")
+    results = os.path.join(folder, "results.csv")
+    with_rows = 0
+    if os.path.exists(results):
+        with_rows = max(0, len(list(csv.reader(io.StringIO(proof_lib.read(results).decode("utf-8-sig"), newline=""),
+                                               delimiter=";"))) - 1)
+    if not os.path.exists(path):
+        return [] if with_rows <= 1 else [f"no trials.csv after {with_rows} results rows"]
+    data = proof_lib.read(path)
+    if data and not data.endswith(b"\r\n"):
+        return ["trials.csv ends inside a row"]
+    rows = list(csv.reader(io.StringIO(data.decode("utf-8-sig"), newline=""), delimiter=";"))
+    heading, body = (rows[0], rows[1:]) if rows else ([], [])
+    problems = []
+    if len(body) not in (24 * with_rows, 24 * (with_rows - 1)):
+        problems.append(f"trials.csv has {len(body)} rows for {with_rows} results rows")
+    for index, row in enumerate(body):
+        number, item = index // 24 + 1, index % 24 + 1
+        fields = dict(zip(heading, row))
+        expected = str(subjects[number - 1].positions[item - 1])
+        if (len(row) != len(heading) or fields.get("subject") != str(number) or fields.get("item") != str(item)
+                or fields.get("position") != expected):
+            problems.append(f"trials.csv row {index + 1} is not subject {number}'s item {item}")
+            break
+    return problems
+
+
 def check(folder, reference, records, setup):
     """The problems found in a killed run's folder; the number of records kept."""
     problems = []
@@ -94,7 +126,7 @@ def check(folder, reference, records, setup):
     if kept is None:
         problems.append("svod.doc is not the earlier records and a whole prefix of the run's")
     reports = set(reference["reports"].values())
-    allowed = data_files(setup) | {"svod.doc", ".script", "results.csv", "reports", JOURNAL}
+    allowed = data_files(setup) | {"svod.doc", ".script", "results.csv", "trials.csv", "reports", JOURNAL}
     # The HTML reports: each whole, or one being written under a temporary name.
     html = os.path.join(folder, "reports")
     for name in os.listdir(html) if os.path.isdir(html) else []:
@@ -135,6 +167,13 @@ def check_after_restart(folder, reference):
     records, rows, html = subject_names(folder)
     if records != rows or records != html:
         problems.append(f"subjects differ: {len(records)} records, {len(rows)} rows, {len(html)} HTML reports")
+    # Each row's 24 item rows in trials.csv, and no item rows without a row.
+    keyed = lambda name: [tuple(r[:2]) for r in csv.reader(io.StringIO(
+        proof_lib.read(os.path.join(folder, name)).decode("utf-8-sig"), newline=""), delimiter=";")][1:]
+    result_keys = keyed("results.csv")
+    trial_keys = keyed("trials.csv") if os.path.exists(os.path.join(folder, "trials.csv")) else []
+    if sorted(trial_keys) != sorted(key for key in result_keys for _ in range(24)):
+        problems.append(f"trials.csv has {len(trial_keys)} item rows for {len(result_keys)} results rows")
     for root, _, names in os.walk(folder):
         for name in names:
             if name.endswith(".veld-tmp") or name == JOURNAL:
@@ -189,6 +228,9 @@ def main():
         if check_results(base, subjects, 20):
             print("crash_safety: FAILED: the unkilled run's results.csv: " + "; ".join(check_results(base, subjects, 20)))
             return 1
+        if check_trials(base, subjects):
+            print("crash_safety: FAILED: the unkilled run's trials.csv: " + "; ".join(check_trials(base, subjects)))
+            return 1
         if len(reference["reports"]) != 20 or not all(map(proof_lib.is_whole_report, reference["reports"].values())):
             print("crash_safety: FAILED: the unkilled run did not leave 20 whole reports")
             return 1
@@ -200,7 +242,7 @@ def main():
         def kill_once(index):
             folder = os.path.join(work, f"kill{index:03d}")
             shutil.copytree(base, folder, ignore=lambda d, names: [
-                n for n in names if n in ("svod.doc", "results.csv", "reports") or n in reference["reports"]])
+                n for n in names if n in ("svod.doc", "results.csv", "trials.csv", "reports") or n in reference["reports"]])
             with open(os.path.join(folder, "svod.doc"), "wb") as f:
                 f.write(EARLIER)
             process = start(setup, folder, script, use_strace)
@@ -221,6 +263,7 @@ def main():
             problems, kept = check(folder, reference, records, setup)
             if kept is not None:
                 problems += check_results(folder, subjects, kept)
+            problems += check_trials(folder, subjects)
             writing_report = os.path.exists(os.path.join(folder, "report.doc.veld-tmp"))
             journal = os.path.exists(os.path.join(folder, JOURNAL))
             # The folder is free again: the killed subject is completed (its

@@ -5,7 +5,7 @@
 set -u
 build=$1
 status=0
-for tool in dataset export picture score; do
+for tool in codebook dataset export picture score; do
   binary=$build/tools/$tool/veldoransk-$tool
   if [ ! -x "$binary" ]; then
     echo "veldoransk-$tool was not built at $binary" >&2

@@ -1,4 +1,4 @@
-// svod.doc, results.csv, report.doc and the directory itself: whether the
+// svod.doc, results.csv, trials.csv, report.doc and the directory itself: whether the
 // program can write what a subject's test gives.
 #include <filesystem>
 #include <fstream>
@@ -9,6 +9,8 @@
 #include "output/results_file.h"
 #include "output/results_table.h"
 #include "output/subject_outputs.h"
+#include "output/trials_file.h"
+#include "output/trials_table.h"
 #include "platform/files/files.h"
 #include "platform/pc/cp866.h"
 
@@ -80,38 +82,39 @@ void CheckSummary(Findings& findings) {
   }
 }
 
-// results.csv: the program refuses a table that is not its own before the
-// subject starts; better said now than in front of the subject.
-void CheckResultsTable(Findings& findings) {
+// results.csv and trials.csv: the program refuses a table that is not its
+// own before the subject starts; better said now than in front of the
+// subject.
+void CheckTable(Findings& findings, const char* file_name, const std::vector<std::string>& columns,
+                const std::string& what) {
   std::error_code error;
-  if (!std::filesystem::exists(kResultsFileName, error)) return;
+  if (!std::filesystem::exists(file_name, error)) return;
   TextFile file;
-  TextAssign(file, kResultsFileName);
+  TextAssign(file, file_name);
   const int result = TextProbeReset(file);
-  if (result != kIoOk || !Writable(kResultsFileName)) {
-    findings.push_back({kResultsFileName, 0, Effect::Stops,
-                        std::string("таблица результатов есть, но ") +
-                            (result != kIoOk ? "не читается" : "закрыта для записи") +
+  if (result != kIoOk || !Writable(file_name)) {
+    findings.push_back({file_name, 0, Effect::Stops,
+                        what + " есть, но " + (result != kIoOk ? "не читается" : "закрыта для записи") +
                             ": программа остановится с ошибкой, не начав испытуемого"});
     return;
   }
-  const std::string head = BytesAt(kResultsFileName, 0, ResultsHeaderLine().size());
-  if (ClassifyResultsStart(head) == ResultsFileStart::Foreign) {
-    findings.push_back({kResultsFileName, 1, Effect::Stops,
+  const std::string head = BytesAt(file_name, 0, TableHeaderLine(columns).size());
+  if (ClassifyTableStart(head, columns) == ResultsFileStart::Foreign) {
+    findings.push_back({file_name, 1, Effect::Stops,
                         "первая строка не заголовок таблицы этой программы: программа не станет дописывать в "
                         "чужой файл и остановится с ошибкой 5, не начав испытуемого; переименуйте его"});
     return;
   }
   // A row cut inside a quoted field would take every later row into that
   // field, for every reader; read once through, in pieces.
-  std::ifstream in(kResultsFileName, std::ios::binary);
+  std::ifstream in(file_name, std::ios::binary);
   CsvQuoteScan scan;
   std::string piece(64 * 1024, '\0');
   while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
     scan.Feed(std::string_view(piece.data(), static_cast<std::size_t>(in.gcount())));
   }
   if (scan.QuoteOpen()) {
-    findings.push_back({kResultsFileName, 0, Effect::Form,
+    findings.push_back({file_name, 0, Effect::Form,
                         "последняя строка оборвана внутри поля в кавычках (например сбоем питания): программа "
                         "закроет кавычку перед следующей строкой, так что все читатели увидят следующие строки; "
                         "оборванная строка останется неполной"});
@@ -128,7 +131,8 @@ void CheckOutputFiles(Findings& findings) {
     return;
   }
   CheckSummary(findings);
-  CheckResultsTable(findings);
+  CheckTable(findings, kResultsFileName, ResultsColumns(), "таблица результатов");
+  CheckTable(findings, kTrialsFileName, TrialsColumns(), "таблица заданий");
   std::error_code error;
   if (std::filesystem::exists(kReportFile, error) &&
       (!Writable(kReportFile) || std::filesystem::is_directory(kReportFile, error))) {

@@ -7,7 +7,11 @@
 #include <ostream>
 #include <vector>
 
+#include "items/item_files.h"
 #include "output/data_forms.h"
+#include "output/html_report_data.h"
+#include "output/html_report_file.h"
+#include "output/report.h"
 #include "output/results_file.h"
 #include "output/subject_outputs.h"
 #include "output/summary.h"
@@ -167,6 +171,27 @@ std::string Differences(const RunState& state, const GroupRow& stored) {
   return differences;
 }
 
+// The item texts of the working folder, for the reports' table of answers;
+// nothing when question.dat or answer.dat is not there or cannot be read.
+std::optional<OneBased<ItemText, kPictureCount>> FolderItemTexts() {
+  for (const char* name : {"question.dat", "answer.dat"}) {
+    TextFile probe;
+    TextAssign(probe, name);
+    if (TextProbeReset(probe) != kIoOk) return std::nullopt;
+    TextClose(probe);
+  }
+  try {
+    ItemFiles files;
+    OpenItemFiles(files);
+    OneBased<ItemText, kPictureCount> items;
+    for (int k = 1; k <= kPictureCount; ++k) ReadItemText(files, items[k]);
+    CloseItemFiles(files);
+    return items;
+  } catch (const ProgramExit&) {
+    return std::nullopt;
+  }
+}
+
 // A name for the file layer, which takes CP866; false when the path has a
 // character CP866 lacks.
 bool FileName(const std::string& utf8, std::string& name, std::ostream& err) {
@@ -317,11 +342,20 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
     }
   }
 
+  // A paper protocol was answered on these texts; a re-scored row only
+  // when they are the ones its digest names.
+  const std::optional<OneBased<ItemText, kPictureCount>> item_texts =
+      options.out_dir.empty() || options.check ? std::nullopt : FolderItemTexts();
+  const std::string folder_digest = item_texts ? ItemsDigest() : "";
+
   int differing = 0;
   int written = 0;
   const std::string run_id = MakeRunId();  // one per run of the tool, as per start of the program
   for (const Protocol& protocol : input.protocols) {
-    const RunState state = EndOfSubject(protocol, run_id, static_cast<std::uint32_t>(written + 1));
+    RunState state = EndOfSubject(protocol, run_id, static_cast<std::uint32_t>(written + 1));
+    if (item_texts && (!protocol.stored || protocol.stored->Field("items_sha256") == folder_digest)) {
+      state.ShownItems = *item_texts;
+    }
     if (protocol.stored) {
       const std::string differences = Differences(state, *protocol.stored);
       if (!differences.empty()) {
@@ -354,6 +388,8 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
       files.journal = journal;
       files.start_known = StartOf(protocol).has_value();
       files.report_awaits_name = false;
+      files.trials.clear();  // no screen showed a paper protocol: no trials.csv rows
+      files.from_paper = !protocol.stored;
       WriteSubjectOutputs(state, files);
     } catch (const ProgramExit& exit) {
       err << protocol.where << ": запись прервана; записано протоколов: " << written << "\n";

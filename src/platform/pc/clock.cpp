@@ -9,6 +9,8 @@ void clk_delay(int ms) {
   if (ms > 0) device::Delay(ms);
 }
 
+std::uint64_t clk_now_ms() { return device::NowMs(); }
+
 void clk_randomize() { Platform().random_seed = device::TimeOfDaySeed(); }
 
 void clk_seed(std::uint32_t seed) { Platform().random_seed = seed; }

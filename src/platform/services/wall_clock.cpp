@@ -54,6 +54,12 @@ WallTime ReadWallClock() {
   return {p.wall_clock_start->unix_ms + static_cast<std::int64_t>(elapsed_ms), p.wall_clock_start->utc_offset_min};
 }
 
+WallTime ReadWallClockAt(std::uint64_t then_ms, std::uint64_t now_ms) {
+  WallTime time = ReadWallClock();
+  if (then_ms < now_ms) time.unix_ms -= static_cast<std::int64_t>(now_ms - then_ms);
+  return time;
+}
+
 void FixWallClock(std::optional<WallTime> start, std::uint64_t (*clock_ms)()) {
   PlatformState& p = Platform();
   p.wall_clock_start = start;
@@ -61,19 +67,31 @@ void FixWallClock(std::optional<WallTime> start, std::uint64_t (*clock_ms)()) {
   p.wall_clock_start_ms = clock_ms ? clock_ms() : 0;
 }
 
-std::string FormatIso8601(const WallTime& time) {
+namespace {
+
+std::string FormatLocal(const WallTime& time, bool with_ms) {
   const std::int64_t local_seconds = FloorDiv(time.unix_ms, 1000) + std::int64_t{time.utc_offset_min} * 60;
   const std::int64_t days = FloorDiv(local_seconds, 86400);
   const std::int64_t second_of_day = local_seconds - days * 86400;
   const year_month_day date{sys_days{std::chrono::days{days}}};
   const int offset = time.utc_offset_min < 0 ? -time.utc_offset_min : time.utc_offset_min;
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d%c%02d:%02d", static_cast<int>(date.year()),
+  char fraction[8] = "";
+  if (with_ms)
+    std::snprintf(fraction, sizeof fraction, ".%03d",
+                  static_cast<int>(time.unix_ms - FloorDiv(time.unix_ms, 1000) * 1000));
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d%s%c%02d:%02d", static_cast<int>(date.year()),
                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                 static_cast<int>(second_of_day / 3600), static_cast<int>(second_of_day / 60 % 60),
-                static_cast<int>(second_of_day % 60), time.utc_offset_min < 0 ? '-' : '+', offset / 60, offset % 60);
+                static_cast<int>(second_of_day % 60), fraction, time.utc_offset_min < 0 ? '-' : '+', offset / 60,
+                offset % 60);
   return text;
 }
+
+}  // namespace
+
+std::string FormatIso8601(const WallTime& time) { return FormatLocal(time, false); }
+std::string FormatIso8601Ms(const WallTime& time) { return FormatLocal(time, true); }
 
 std::optional<WallTime> ParseIso8601(std::string_view text) {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;

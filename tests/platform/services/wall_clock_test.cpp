@@ -42,6 +42,9 @@ TEST(WallClock, Iso8601BothWays) {
   // Milliseconds are cut, not rounded: the second has not yet passed.
   EXPECT_EQ(FormatIso8601({1798031405999, 180}), "2026-12-23T16:10:05+03:00");
   EXPECT_EQ(FormatIso8601({-1, 0}), "1969-12-31T23:59:59+00:00");
+  // To the millisecond, before the epoch too.
+  EXPECT_EQ(FormatIso8601Ms({1798031405042, 180}), "2026-12-23T16:10:05.042+03:00");
+  EXPECT_EQ(FormatIso8601Ms({-1, -300}), "1969-12-31T18:59:59.999-05:00");
   EXPECT_EQ(ParseIso8601("2026-12-23T13:10:05Z")->unix_ms, 1798031405000);
 }
 
@@ -62,6 +65,8 @@ TEST(WallClock, TheFixedClockAdvancesWithTheDeviceClock) {
   clk_delay(61500);
   EXPECT_EQ(FormatIso8601(ReadWallClock()), "2026-12-23T10:01:01+03:00");
   EXPECT_EQ(ReadWallClock().unix_ms, start.unix_ms + 61500);
+  // An earlier moment of the device clock, as a key's arrival gives it.
+  EXPECT_EQ(ReadWallClockAt(device::NowMs() - 250, device::NowMs()).unix_ms, start.unix_ms + 61250);
   FixWallClock(std::nullopt, nullptr);
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "output/results_table.h"
+#include "output/trials_table.h"
 #include "platform/files/files.h"
 #include "platform/pc/cp866.h"
 #include "platform/pc/image_buffer.h"
@@ -230,6 +231,11 @@ const Case kCases[] = {
        set.SetBytes("results.csv", "name;score\r\nIvanov;3\r\n");
        return std::vector<Expected>{{"results.csv", 1, Effect::Stops, "ошибкой 5"}};
      }},
+    {"trials.csv whose header is results.csv's",
+     [](const DataSet& set) {
+       set.SetBytes("trials.csv", ResultsHeaderLine());
+       return std::vector<Expected>{{"trials.csv", 1, Effect::Stops, "ошибкой 5"}};
+     }},
     {"svod.doc that is a directory",
      [](const DataSet& set) {
        fs::create_directory(set.path() / "svod.doc");
@@ -269,6 +275,7 @@ TEST(DatasetCheck, ShippedSetIsSound) {
   // A summary ending in its text end mark is what the program itself leaves.
   set.SetBytes("svod.doc", "record\r\n\x1A");
   set.SetBytes("results.csv", ResultsHeaderLine());
+  set.SetBytes("trials.csv", TableHeaderLine(TrialsColumns()));
   const Findings findings = CheckDataSet(set.path().string());
   EXPECT_TRUE(findings.empty()) << Describe(findings);
 }

@@ -4,6 +4,7 @@
 // and left out; reports in a directory never replacing a file; re-scoring.
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,55 @@ TEST(ScoreTool, RescoreOfTheProgramsTableReproducesItsScores) {
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.stderr_text.find("tampered.csv:3: пересчёт даёт другое: E_line"), std::string::npos)
       << result.stderr_text;
+}
+
+// A paper protocol's HTML report: the protocol's own date as the test's,
+// and, with the item files in the folder, each situation and the answer
+// chosen as the program's report shows them for the same answers. No
+// trials.csv: no screen showed a paper protocol.
+TEST(ScoreTool, APaperReportCarriesItsDateAndTheItemTexts) {
+  const std::vector<std::string> questionnaire = {"Сомова", "1979", "высшее", "ж", "03.11.2025"};
+  TempDir program;
+  CopyShipped(program.path());
+  std::string codes;
+  ASSERT_EQ(RunReplay(program.path(), SubjectScript(questionnaire, "947128536218745639581274", &codes)).exit_code, 0);
+  const auto items = [](const std::string& html) {
+    const std::regex cells("<td class=\"situation\">([^<]*)</td><td class=\"answer\">([^<]*)</td>");
+    std::vector<std::string> shown;
+    for (std::sregex_iterator it(html.begin(), html.end(), cells), end; it != end; ++it) {
+      shown.push_back((*it)[1].str() + " | " + (*it)[2].str());
+    }
+    return shown;
+  };
+  std::string program_html;
+  for (const auto& entry : fs::directory_iterator(program / "reports")) program_html = ReadFile(entry.path());
+  const std::vector<std::string> program_items = items(program_html);
+  ASSERT_EQ(program_items.size(), 24u);
+  EXPECT_NE(program_items[0].find(" | "), std::string::npos);
+
+  std::string line;
+  for (const std::string& answer : questionnaire) line += answer + ";";
+  for (const bool with_items : {true, false}) {
+    SCOPED_TRACE(with_items ? "with the item files" : "without them");
+    TempDir paper;
+    for (const char* file : {"interpre.doc", "question.dat", "answer.dat"}) {
+      if (with_items || std::string(file) == "interpre.doc") fs::copy(kShipped / file, paper.path());
+    }
+    const ReplayResult result = RunProgram(kScoreTool, paper.path(), {"--out-dir", "reports"}, line + codes + "\n");
+    ASSERT_EQ(result.exit_code, 0) << result.stderr_text;
+    EXPECT_FALSE(fs::exists(paper / "trials.csv"));
+    const std::string html = ReadFile(paper / "reports" / "0001_Сомова.html");
+    EXPECT_NE(html.find("<th>Дата теста:</th><td>03.11.2025"), std::string::npos);
+    EXPECT_NE(html.find("content: \"Сомова · 03\\2e 11\\2e 2025\""), std::string::npos) << "the head of each page";
+    EXPECT_EQ(html.find("Начало теста"), std::string::npos);
+    const std::vector<std::string> paper_items = items(html);
+    ASSERT_EQ(paper_items.size(), 24u);
+    if (with_items) {
+      EXPECT_EQ(paper_items, program_items);
+    } else {
+      EXPECT_EQ(paper_items, std::vector<std::string>(24, " | "));
+    }
+  }
 }
 
 TEST(ScoreTool, BadLinesAreReportedAndTheOthersWrittenWithTheirOwnReports) {

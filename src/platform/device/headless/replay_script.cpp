@@ -107,10 +107,17 @@ std::optional<std::vector<ScriptLine>> ParseReplayScript(std::string_view text, 
     const std::string_view argument =
         space == std::string_view::npos ? std::string_view{} : Trim(trimmed.substr(space + 1));
     if (word == "key") {
-      const auto key = ScriptKeyByName(argument);
-      if (!key) return fail("unknown key '" + std::string(argument) + "'");
+      // Several names: the keys are queued at once, typed ahead of the program.
       line.kind = ScriptLine::Kind::Keys;
-      line.keys.push_back(*key);
+      for (std::string_view rest = argument; !rest.empty();) {
+        const std::size_t blank = rest.find_first_of(" \t");
+        const std::string_view name = rest.substr(0, blank);
+        const auto key = ScriptKeyByName(name);
+        if (!key) return fail("unknown key '" + std::string(name) + "'");
+        line.keys.push_back(*key);
+        rest = blank == std::string_view::npos ? std::string_view{} : Trim(rest.substr(blank));
+      }
+      if (line.keys.empty()) return fail("unknown key ''");
     } else if (word == "wait") {
       int ms = -1;
       const auto result = std::from_chars(argument.data(), argument.data() + argument.size(), ms);

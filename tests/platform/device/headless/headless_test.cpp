@@ -26,10 +26,10 @@ TEST(ReplayScriptTest, ParsesEveryKindOfLine) {
   std::string error;
   const auto lines = ParseReplayScript(
       "# a comment\n\nkey Enter\nkey Down\nkey т\nkey Ctrl-F\nkey F12\nkey Space\ntype Иван  Ив\nwait 250\n"
-      "snap a.png\ndump b.txt\n",
+      "snap a.png\ndump b.txt\nkey Enter  Down x\n",
       &error);
   ASSERT_TRUE(lines) << error;
-  ASSERT_EQ(lines->size(), 10u);
+  ASSERT_EQ(lines->size(), 11u);
   EXPECT_EQ((*lines)[0].keys[0].code, 13);
   EXPECT_TRUE((*lines)[1].keys[0].extended);
   EXPECT_EQ((*lines)[1].keys[0].code, 80);
@@ -42,10 +42,16 @@ TEST(ReplayScriptTest, ParsesEveryKindOfLine) {
   EXPECT_EQ((*lines)[7].wait_ms, 250);
   EXPECT_EQ((*lines)[8].path, "a.png");
   EXPECT_EQ((*lines)[9].kind, ScriptLine::Kind::Dump);
+  // Several names on a `key` line: queued at once.
+  ASSERT_EQ((*lines)[10].keys.size(), 3u);
+  EXPECT_EQ((*lines)[10].keys[0].code, 13);
+  EXPECT_TRUE((*lines)[10].keys[1].extended);
+  EXPECT_EQ((*lines)[10].keys[2].code, 'x');
 }
 
 TEST(ReplayScriptTest, RefusesMalformedLines) {
-  for (const char* bad : {"key Nothing\n", "wait soon\n", "wait -5\n", "jump 3\n", "snap\n", "type €\n", "key\n"}) {
+  for (const char* bad : {"key Nothing\n", "wait soon\n", "wait -5\n", "jump 3\n", "snap\n", "type €\n", "key\n",
+                          "key Enter Nothing\n"}) {
     std::string error;
     EXPECT_FALSE(ParseReplayScript(bad, &error)) << bad;
     EXPECT_NE(error.find("line 1"), std::string::npos) << error;

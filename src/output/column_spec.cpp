@@ -1,0 +1,19 @@
+#include "output/column_spec.h"
+
+#include "model/protocol.h"
+
+namespace veld {
+
+std::vector<std::string> ColumnNames(const std::vector<ColumnSpec>& columns) {
+  std::vector<std::string> names;
+  for (const ColumnSpec& column : columns) {
+    if (!column.per_item) {
+      names.push_back(column.name);
+      continue;
+    }
+    for (int k = 1; k <= kPictureCount; ++k) names.push_back(column.name + std::to_string(k));
+  }
+  return names;
+}
+
+}  // namespace veld
