@@ -1,6 +1,7 @@
 #include "output/codebook.h"
 
 #include "model/protocol.h"
+#include "output/portable_names.h"
 #include "output/results_table.h"
 #include "output/trials_table.h"
 #include "scoring/accusation_key.h"
@@ -19,9 +20,9 @@ std::vector<CodebookTable> ProgramCodebookTables() {
 }
 
 const std::vector<std::string>& CodebookColumns() {
-  static const std::vector<std::string> columns = {"table",    "format",  "variable",       "label_ru", "label_en",
-                                                   "type",     "unit",    "allowed",        "computed", "norm",
-                                                   "low_mark", "gcr_key", "accusation_item"};
+  static const std::vector<std::string> columns = {"table",    "format",   "variable", "portable_name",  "label_ru",
+                                                   "label_en", "type",     "unit",     "allowed",        "computed",
+                                                   "norm",     "low_mark", "gcr_key",  "accusation_item"};
   return columns;
 }
 
@@ -43,8 +44,9 @@ std::vector<std::vector<std::string>> CodebookRows(const std::vector<CodebookTab
             accusation.push_back(IsAccusationPicture(item) ? '1' : '0');
           }
         }
-        rows.push_back({table.file, table.format, variable, ru, en, column.type, column.unit, column.allowed,
-                        column.computed, Number(column.norm), Number(column.low_mark), gcr_key, accusation});
+        rows.push_back({table.file, table.format, variable, PortableName(variable), ru, en, column.type, column.unit,
+                        column.allowed, column.computed, Number(column.norm), Number(column.low_mark), gcr_key,
+                        accusation});
       };
       if (!column.per_item) {
         add(0);

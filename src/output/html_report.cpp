@@ -8,6 +8,7 @@
 #include "output/index_texts.h"
 #include "output/profile_chart.h"
 #include "output/real_format.h"
+#include "scoring/accusation_key.h"
 #include "scoring/conformity_key.h"
 #include "scoring/norms.h"
 #include "scoring/tally.h"
@@ -306,8 +307,13 @@ std::string Indices(const HtmlReport& report) {
   }
   std::string html = "<section class=\"indices\">\n<h2>Индексы</h2>\n<table>\n";
   html += Row("Индекс самостоятельности (i/e):", independence);
-  html += Row("Чувствительность к прямому обвинению:", Trimmed(PercentFigure(report.accusation_sensitivity)) + " %");
-  html += Row("GCR (групповая конформность):", Trimmed(PercentFigure(report.group_conformity)) + " %");
+  // What each figure counts, since the number alone says nothing of it.
+  html += Row("Чувствительность к прямому обвинению:",
+              Trimmed(PercentFigure(report.accusation_sensitivity)) + " % <span class=\"note\">(доля ответов E и I в " +
+                  std::to_string(kAccusationPictures.size()) + " ситуациях обвинения)</span>");
+  html += Row("GCR (групповая конформность):", Trimmed(PercentFigure(report.group_conformity)) +
+                                                   " % <span class=\"note\">(совпадения с ключом в " +
+                                                   std::to_string(kGroupConformityKey.size()) + " ситуациях)</span>");
   return html + "</table>\n</section>\n";
 }
 

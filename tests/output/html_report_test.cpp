@@ -146,8 +146,10 @@ TEST(HtmlReport, ShowsTheSubjectTheRunAndTheIndices) {
         "<th>Образование:</th><td>высшее</td>", "<th>Пол:</th><td>ж</td>", "<th>Дата:</th><td>23.12.26</td>",
         "<td>23.12.2026 10:00:05 (UTC+03:00)</td>", "<td>23.12.2026 10:09:41 (UTC+03:00)</td>",
         "<td>0123456789abcdef0123456789abcdef</td>", "<td>№ 2</td>", "<th>Версия программы:</th><td>1.0</td>",
-        // The indices rounded as in report.doc, with the decimal comma.
-        "<td>3/2=  1,50</td>", "<td>38 %</td>", "<td>64 %</td>"}) {
+        // The indices rounded as in report.doc, with the decimal comma, and
+        // what each counts.
+        "<td>3/2=  1,50</td>", "<td>38 % <span class=\"note\">(доля ответов E и I в 8 ситуациях обвинения)</span>",
+        "<td>64 % <span class=\"note\">(совпадения с ключом в 14 ситуациях)</span>"}) {
     EXPECT_NE(html.find(shown), std::string::npos) << shown;
   }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cell_text.h"
 #include "output/results_table.h"
 
 namespace veld {
@@ -32,8 +33,10 @@ bool CsvRecordReader::ReadLine(std::string& line) {
   if (unread_) {
     unread_ = false;
     line = std::move(unread_line_);
-  } else if (!std::getline(in_, line)) {
-    return false;
+  } else {
+    bool too_long = false;
+    if (!GetBoundedLine(in_, line, kLineBytesLimit, too_long)) return false;
+    too_long_ = too_long_ || too_long;
   }
   ++line_;
   return true;
@@ -49,23 +52,32 @@ bool CsvRecordReader::Next(CsvInputRecord& record) {
   record.fields.clear();
   record.error.clear();
   std::string text;
+  too_long_ = false;
   if (!ReadLine(text)) return false;
   record.line = line_;
-  // A quoted field may hold line ends; the record then goes on. The quote
-  // is followed piece by piece, so that a long record costs its length.
+  // A quoted field may hold line ends; the record then goes on, within the
+  // bound of one line. The quote is followed piece by piece, so that a long
+  // record costs its length.
   CsvQuoteScan scan(separator_);
   scan.Feed(text);
   std::string line;
-  while (scan.QuoteOpen() && ReadLine(line)) {
+  while (!too_long_ && scan.QuoteOpen() && ReadLine(line)) {
     if (record_start_ && record_start_(line)) {
       Unread(std::move(line));
       record.error =
           "запись оборвана внутри поля в кавычках; следующая запись читается со строки " + std::to_string(line_ + 1);
       return true;
     }
-    scan.Feed("\n");
-    scan.Feed(line);
-    text.append("\n").append(line);
+    if (text.size() + line.size() >= kLineBytesLimit) too_long_ = true;
+    if (!too_long_) {
+      scan.Feed("\n");
+      scan.Feed(line);
+      text.append("\n").append(line);
+    }
+  }
+  if (too_long_) {
+    record.error = "запись длиннее " + std::to_string(kLineBytesLimit >> 20) + " МиБ: это не строка таблицы";
+    return true;
   }
 
   std::string error;

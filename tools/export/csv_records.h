@@ -38,6 +38,7 @@ class CsvRecordReader {
   int line_ = 0;
   bool unread_ = false;
   std::string unread_line_;
+  bool too_long_ = false;
 };
 
 }  // namespace veld

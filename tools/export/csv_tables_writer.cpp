@@ -1,5 +1,7 @@
 // The three tables as plain CSV for R and Python: UTF-8 without byte-order
-// mark, ',', '.' decimals, LF.
+// mark, ',', '.' decimals, LF. The program's version is written "v1.0": a
+// reader that guesses types would take "1.0" for a number (and one that
+// reads '.' as a grouping mark for 10).
 #include <filesystem>
 #include <fstream>
 
@@ -21,6 +23,7 @@ class CsvTable {
     fields_.clear();
     for (const Cell& cell : cells) fields_.push_back(cell.text);
     out_ << CsvRecord(fields_, ',', "\n");
+    if (!out_) throw ExportError{"не удалось записать " + output_.Path()};
   }
   void Finish() {
     out_.close();
@@ -41,9 +44,15 @@ class CsvTablesWriter : public TablesWriter {
         answers_(directory / "answers.csv", replace, AnswerHeader()),
         profile_(directory / "group_profile.csv", replace, ProfileHeader()) {}
 
-  void AddSubject(const CellRow& row) override { subjects_.Add(row); }
+  void AddSubject(const CellRow& row) override {
+    static const std::size_t version = ColumnIndex("program_version");
+    if (row[version].kind == Cell::Kind::Empty) return subjects_.Add(row);
+    CellRow cells = row;
+    cells[version].text = "v" + cells[version].text;
+    subjects_.Add(cells);
+  }
   void AddAnswer(const CellRow& row) override { answers_.Add(row); }
-  void Finish(const GroupProfile& profile, const ProfileNotes&) override {
+  void Finish(const GroupProfile& profile, const ExportReport&) override {
     for (const ProfileMeasure& measure : profile.Measures()) profile_.Add(ProfileCells(measure));
     subjects_.Finish();
     answers_.Finish();

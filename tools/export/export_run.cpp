@@ -3,16 +3,22 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <sys/stat.h>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "cell_text.h"
 #include "pending_output.h"
 #include "platform/pc/cp866.h"
+#include "platform/services/wall_clock.h"
+#include "pseudonyms.h"
+#include "questionnaire.h"
 #include "results_reader.h"
 #include "summary_reader.h"
 #include "tables_writer.h"
+#include "trials_index.h"
 
 namespace veld {
 
@@ -25,19 +31,6 @@ enum class InputKind { Results, Summary };
 struct Input {
   std::string path;
   InputKind kind;
-};
-
-struct Tally {
-  long rows = 0;      // rows and records read
-  long subjects = 0;  // written to the tables
-  long complete = 0;
-  long interrupted = 0;
-  long duplicates = 0;  // the same run_id and subject again
-  long duplicates_differing = 0;
-  long in_results = 0;  // svod.doc records of subjects also in a results.csv beside it
-  long malformed = 0;
-  long flagged = 0;
-  long same_files = 0;  // a file given twice
 };
 
 std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t hash = 14695981039346656037ull) {
@@ -65,20 +58,87 @@ InputKind KindOf(const std::string& path) {
 
 std::string Location(const GroupRow& row) { return row.source_file + ":" + std::to_string(row.source_line); }
 
+// A stream that drops what it is given: the messages of the first pass.
+class NullStream : public std::ostream {
+ public:
+  NullStream() : std::ostream(nullptr) {}
+};
+
 class Export {
  public:
-  Export(const ExportOptions& options, std::ostream& err) : options_(options), err_(err) {}
+  Export(const ExportOptions& options, std::ostream& err) : options_(options), err_(&err) {}
 
   void Run() {
     const std::vector<Input> inputs = Classify();
+    std::optional<PseudonymKey> key;
+    if (options_.no_names) {
+      // The codes follow a stable order, so every subject is known before
+      // the first row is written: a first pass only gathers them.
+      key.emplace(ReadKey());
+      std::ostream* err = err_;
+      NullStream quiet;
+      err_ = &quiet;
+      gathered_.emplace();
+      ReadAll(inputs);
+      err_ = err;
+      key->Assign(std::move(*gathered_));
+      gathered_.reset();
+      key_ = &*key;
+    }
     if (!options_.workbook_path.empty()) writers_.push_back(OpenWorkbook(options_.workbook_path, options_.force));
     if (!options_.csv_directory.empty()) writers_.push_back(OpenCsvTables(options_.csv_directory, options_.force));
-    if (options_.no_names) {
-      key_.emplace(options_.key_path, options_.force);
-      key_out_.open(key_->temporary_path(), std::ios::binary);
-      // In results.csv's form: it opens in the laboratory's spreadsheet.
-      key_out_ << kUtf8Bom << CsvRecord({"code", "name", "run_id", "subject", "source_file", "source_record"});
+    if (!options_.sav_path.empty()) {
+      writers_.push_back(OpenStatFile(options_.sav_path, options_.force, StatFormat::Spss, options_.coarse));
     }
+    if (!options_.dta_path.empty()) {
+      writers_.push_back(OpenStatFile(options_.dta_path, options_.force, StatFormat::Stata, options_.coarse));
+    }
+    ReadAll(inputs);
+    report_.written_at = FormatIso8601(ReadWallClock());
+    report_.version = std::string(ProgramVersion());
+    if (options_.no_names) report_.options += "--no-names ";
+    if (options_.coarse) report_.options += "--coarse ";
+    if (options_.strict) report_.options += "--strict ";
+    if (key) {
+      // The key is rewritten whole, beside itself, and moved into place
+      // before any table that uses its codes: a failure later leaves codes
+      // reserved, never tables whose codes no key holds.
+      PendingOutput output(options_.key_path, true);
+      WriteWhole(output, key->Text());
+    }
+    for (auto& writer : writers_) writer->Finish(profile_, report_);
+  }
+
+  const ExportReport& report() const { return report_; }
+
+ private:
+  PseudonymKey ReadKey() {
+    PseudonymKey key;
+    std::error_code error;
+    if (!fs::exists(options_.key_path, error)) return key;
+    std::ifstream in(options_.key_path, std::ios::binary);
+    std::string why;
+    if (!in || !key.Read(in, why)) {
+      throw ExportError{options_.key_path + ": " + (in ? why : "файл не читается") + "; ключ не тронут"};
+    }
+    return key;
+  }
+
+  static void WriteWhole(PendingOutput& output, const std::string& text) {
+    std::ofstream out(output.temporary_path(), std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) throw ExportError{"не удалось записать " + output.Path()};
+    output.Commit();
+  }
+
+  void ReadAll(const std::vector<Input>& inputs) {
+    report_ = ExportReport{};
+    report_.same_files = same_files_;
+    profile_ = GroupProfile{};
+    seen_rows_.clear();
+    in_results_.clear();
+    legacy_seen_.clear();
     // Rows of results.csv first: a svod.doc beside one repeats its subjects.
     for (const Input& input : inputs) {
       if (input.kind == InputKind::Results) ReadResults(input.path);
@@ -86,18 +146,8 @@ class Export {
     for (const Input& input : inputs) {
       if (input.kind == InputKind::Summary) ReadSummary(input.path);
     }
-    for (auto& writer : writers_) writer->Finish(profile_, {tally_.complete, tally_.interrupted});
-    if (key_) {
-      key_out_.close();
-      if (!key_out_) throw ExportError{"не удалось записать " + options_.key_path};
-      key_->Commit();
-    }
   }
 
-  const Tally& tally() const { return tally_; }
-  std::size_t files() const { return files_; }
-
- private:
   std::vector<Input> Classify() {
     std::vector<Input> inputs;
     std::unordered_set<std::string> seen_files, seen_contents;
@@ -111,13 +161,12 @@ class Export {
       bool again = !seen_files.insert(std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino)).second;
       if (!again && kind == InputKind::Summary) again = !seen_contents.insert(ContentHash(path)).second;
       if (again) {
-        err_ << path << ": тот же файл уже прочитан, пропущен\n";
-        ++tally_.same_files;
+        *err_ << path << ": тот же файл уже прочитан, пропущен\n";
+        ++same_files_;
         continue;
       }
       inputs.push_back({path, kind});
     }
-    files_ = inputs.size();
     return inputs;
   }
 
@@ -142,23 +191,51 @@ class Export {
     return key;
   }
 
-  void Malformed(const GroupRow& row, const std::string& error) {
-    ++tally_.malformed;
-    err_ << Location(row) << ": " << error << (options_.strict ? "" : "; строка пропущена") << "\n";
-    if (options_.strict) throw ExportError{"ошибочная строка, а задан --strict: ничего не записано"};
+  void Malformed(InputReport& input, const GroupRow& row, const std::string& error) {
+    ++report_.malformed;
+    ++input.malformed;
+    *err_ << Location(row) << ": " << error << (options_.strict ? "" : "; строка пропущена") << "\n";
+    // The first pass of --no-names is silent: the second names the row.
+    if (options_.strict && !gathered_) throw ExportError{"ошибочная строка, а задан --strict: ничего не записано"};
+  }
+
+  InputReport& NewInput(const std::string& path, const char* kind) {
+    InputReport& input = report_.inputs.emplace_back();
+    input.path = path;
+    input.kind = kind;
+    return input;
+  }
+
+  // A read that failed (not the end of the file) must not pass for the end.
+  static void CheckRead(const std::ifstream& in, const std::string& path) {
+    if (in.bad()) throw ExportError{path + ": ошибка чтения; ничего не записано"};
   }
 
   void ReadResults(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
+    if (!in) throw ExportError{path + ": файл не читается"};
     ResultsFileReader reader(in, path);
     std::string error;
     if (!reader.ReadHeader(error)) throw ExportError{path + ":1: " + error};
     const std::string directory = Directory(path);
+    InputReport& input = NewInput(path, "results.csv");
+    std::optional<TrialsIndex> trials;
+    {
+      const std::string trials_path = (fs::path(path).parent_path() / "trials.csv").string();
+      trials.emplace();
+      if (!trials->Open(trials_path, error)) {
+        if (!error.empty()) *err_ << error << "; ответы взяты из results.csv\n";
+        trials.reset();
+      } else {
+        input.trials = trials_path;
+      }
+    }
     GroupRow row;
     while (reader.Next(row, error)) {
-      ++tally_.rows;
+      ++report_.rows;
+      ++input.rows;
       if (!error.empty()) {
-        Malformed(row, error);
+        Malformed(input, row, error);
         continue;
       }
       const std::string key = row.Field("run_id") + ";" + row.Field("subject");
@@ -166,28 +243,33 @@ class Export {
       for (const std::string& field : row.fields) content = Fnv1a(field + '\0', content);
       const auto [first, is_new] = seen_rows_.emplace(key, content);
       if (!is_new) {
-        ++tally_.duplicates;
+        ++report_.duplicates;
+        ++input.duplicates;
         if (first->second != content) {
-          ++tally_.duplicates_differing;
-          err_ << Location(row) << ": испытуемый " << key << " уже был, но с другими данными; оставлен первый\n";
+          ++report_.duplicates_differing;
+          *err_ << Location(row) << ": испытуемый " << key << " уже был, но с другими данными; оставлен первый\n";
         }
         continue;
       }
       if (row.Complete()) ++in_results_[ScoresKey(directory, row)];
-      Keep(row);
+      Keep(input, row, trials ? &*trials : nullptr);
     }
+    CheckRead(in, path);
   }
 
   void ReadSummary(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
+    if (!in) throw ExportError{path + ": файл не читается"};
     SummaryFileReader reader(in, path);
     const std::string directory = Directory(path);
+    InputReport& input = NewInput(path, "svod.doc");
     GroupRow row;
     std::string error;
     while (reader.Next(row, error)) {
-      ++tally_.rows;
+      ++report_.rows;
+      ++input.rows;
       if (!error.empty()) {
-        Malformed(row, error);
+        Malformed(input, row, error);
         continue;
       }
       // The program writes both files in its directory: a record whose
@@ -195,33 +277,68 @@ class Export {
       const auto match = in_results_.find(ScoresKey(directory, row));
       if (match != in_results_.end() && match->second > 0) {
         --match->second;
-        ++tally_.in_results;
+        ++report_.in_results;
+        ++input.duplicates;
         continue;
       }
-      Keep(row);
+      Keep(input, row, nullptr);
     }
+    CheckRead(in, path);
   }
 
-  void Keep(const GroupRow& row) {
-    for (const std::string& note : row.notes) err_ << Location(row) << ": " << note << "\n";
-    if (!row.notes.empty()) ++tally_.flagged;
-    ++tally_.subjects;
-    std::string name = row.Field("name");
-    if (options_.no_names) {
-      char code[16];
-      std::snprintf(code, sizeof code, "S%04ld", tally_.subjects);
-      key_out_ << CsvRecord(
-          {code, name, row.Field("run_id"), row.Field("subject"), row.source_file, std::to_string(row.source_record)});
-      name = code;
+  // What a cell cannot hold is repaired, and said in the row's note.
+  void FitFields(GroupRow& row) {
+    bool replaced = false, cut = false;
+    for (std::string& field : row.fields) {
+      const CellTextRepair repair = FitForCell(field);
+      replaced = replaced || repair.replaced;
+      cut = cut || repair.cut;
     }
-    if (row.Complete()) {
-      ++tally_.complete;
-      profile_.Add(*ScoresOf(row));
+    FitForCell(row.source_file);
+    if (replaced) row.notes.push_back("знаки, которых нет в UTF-8 (или NUL), заменены на «\xEF\xBF\xBD»");
+    if (cut) row.notes.push_back("поле длиннее 32 767 знаков обрезано");
+    if (replaced || cut) ++report_.cells_marked;
+  }
+
+  std::string Identity(const GroupRow& row) {
+    if (!row.Field("run_id").empty()) return SubjectIdentity(row, 0);
+    return SubjectIdentity(row, legacy_seen_[SubjectIdentity(row, 0)]++);
+  }
+
+  void Keep(InputReport& input, GroupRow& row, TrialsIndex* trials) {
+    FitFields(row);
+    const std::string identity = Identity(row);
+    if (gathered_) {
+      gathered_->push_back(KeyEntryOf(row, identity));
+      return;
+    }
+    for (const std::string& note : row.notes) *err_ << Location(row) << ": " << note << "\n";
+    if (!row.notes.empty()) {
+      ++report_.flagged;
+      ++input.flagged;
+    }
+    ++report_.subjects;
+    ++input.kept;
+    if (!row.Field("sex").empty() && SexCode(row.Field("sex")).empty()) ++report_.sex_unrecognised;
+    const SubjectView view{key_ ? key_->CodeOf(identity) : row.Field("name"), options_.coarse};
+    if (!row.Complete()) {
+      ++report_.interrupted;
+    } else if (row.scores_disputed) {
+      // Counts that disagree with their sums or protocol are no measure.
+      ++report_.disputed;
     } else {
-      ++tally_.interrupted;
+      ++report_.complete;
+      profile_.Add(*ScoresOf(row));
     }
-    const CellRow subject = SubjectCells(row, name);
-    const std::vector<CellRow> answers = AnswerRows(row, name);
+    const CellRow subject = SubjectCells(row, view);
+    std::vector<CellRow> answers;
+    if (trials) {
+      for (std::vector<std::string>& fields : trials->RowsOf(row.Field("run_id"), row.Field("subject"))) {
+        for (std::string& field : fields) FitForCell(field);
+        answers.push_back(TrialCells(fields, row.Field("status"), options_.coarse));
+      }
+    }
+    if (answers.empty()) answers = AnswerRows(row, options_.coarse);
     for (auto& writer : writers_) {
       writer->AddSubject(subject);
       for (const CellRow& answer : answers) writer->AddAnswer(answer);
@@ -229,16 +346,17 @@ class Export {
   }
 
   const ExportOptions& options_;
-  std::ostream& err_;
+  std::ostream* err_;
   std::vector<std::unique_ptr<TablesWriter>> writers_;
-  std::optional<PendingOutput> key_;
-  std::ofstream key_out_;
+  const PseudonymKey* key_ = nullptr;
+  std::optional<std::vector<KeyEntry>> gathered_;  // the first pass's subjects
   GroupProfile profile_;
-  Tally tally_;
-  std::size_t files_ = 0;
+  ExportReport report_;
+  long same_files_ = 0;
   // Identity of every row kept, and a digest of its fields, to tell copies.
   std::unordered_map<std::string, std::uint64_t> seen_rows_;
   std::unordered_map<std::string, int> in_results_;
+  std::unordered_map<std::string, int> legacy_seen_;
 };
 
 }  // namespace
@@ -250,16 +368,25 @@ int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err
   } catch (const ExportError& error) {
     err << "veldoransk-export: " << error.message << "\n";
     return 1;
+  } catch (const std::bad_alloc&) {
+    err << "veldoransk-export: не хватает памяти; ничего не записано\n";
+    return 1;
+  } catch (const std::ios_base::failure& error) {
+    err << "veldoransk-export: ошибка ввода-вывода (" << error.what() << "); ничего не записано\n";
+    return 1;
   }
-  const Tally& t = run.tally();
-  out << "Файлов прочитано: " << run.files() << "; строк и записей: " << t.rows << ".\n";
-  out << "Испытуемых в таблицах: " << t.subjects << " (полных: " << t.complete
-      << ", прерванных, не вошедших в профиль: " << t.interrupted << ").\n";
+  const ExportReport& t = run.report();
+  out << "Файлов прочитано: " << t.inputs.size() << "; строк и записей: " << t.rows << ".\n";
+  out << "Испытуемых в таблицах: " << t.subjects << " (в профиле: " << t.complete
+      << "; прерванных, не вошедших в профиль: " << t.interrupted
+      << "; с несходящимися числами, не вошедших в профиль: " << t.disputed << ").\n";
   out << "Повторов пропущено: " << t.duplicates;
   if (t.duplicates_differing > 0) out << " (из них с другими данными: " << t.duplicates_differing << ")";
   out << "; записей svod.doc, что есть и в results.csv рядом: " << t.in_results
       << "; файлов, указанных дважды: " << t.same_files << ".\n";
   out << "Ошибочных строк пропущено: " << t.malformed << "; строк с замечаниями: " << t.flagged << ".\n";
+  out << "Пол не распознан (sex_code пуст): " << t.sex_unrecognised
+      << "; строк, где текст исправлен или обрезан для ячейки: " << t.cells_marked << ".\n";
   return 0;
 }
 

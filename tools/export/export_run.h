@@ -11,8 +11,11 @@ struct ExportOptions {
   std::vector<std::string> inputs;
   std::string workbook_path;  // -o
   std::string csv_directory;  // --csv
-  std::string key_path;       // --key, with --no-names
+  std::string sav_path;       // --sav: the subjects table for SPSS
+  std::string dta_path;       // --dta: the subjects table for Stata
+  std::string key_path;       // --key, with --no-names: read when it exists, then rewritten
   bool no_names = false;
+  bool coarse = false;  // no year of birth, dates in place of times
   bool strict = false;
   bool force = false;  // replace existing output files
 };

@@ -43,7 +43,9 @@ bool GroupRow::Complete() const {
 
 ColumnKind KindOfColumn(const std::string& name) {
   if (name == "started" || name == "finished") return ColumnKind::DateTime;
+  if (name == "test_date") return ColumnKind::Date;
   if (name == "birth_year") return ColumnKind::IntegerIfNumber;
+  if (name == "age" || name == "source_line" || name == "source_record") return ColumnKind::Integer;
   if (name == "accusation_pct" || name == "gcr_pct" || name == "independence") return ColumnKind::Decimal;
   if (name == "subject" || (name.size() > 2 && name.rfind("rt", 0) == 0)) return ColumnKind::Integer;
   for (const char* factor : kFactorNames) {

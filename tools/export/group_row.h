@@ -21,7 +21,7 @@ std::size_t CountColumn(std::size_t factor);  // E' .. m, 0 .. 8
 std::size_t SumColumn(std::size_t sum);       // E_line .. NP, 0 .. 5
 
 // How a column's text is stored in the workbook.
-enum class ColumnKind { Text, Integer, Decimal, DateTime, IntegerIfNumber };
+enum class ColumnKind { Text, Integer, Decimal, DateTime, Date, IntegerIfNumber };
 ColumnKind KindOfColumn(const std::string& name);
 
 // The nine factors as results.csv names them, in the order of their codes.
@@ -35,6 +35,9 @@ struct GroupRow {
   int source_record = 0;            // its number among the file's rows or records
   std::vector<std::string> fields;  // ResultsColumns() order, UTF-8
   std::vector<std::string> notes;   // what is wrong with it, though it is kept
+  // Its counts and sums disagree with each other or with its protocol: kept
+  // in the tables, left out of the group profile.
+  bool scores_disputed = false;
 
   const std::string& Field(const std::string& name) const { return fields[ColumnIndex(name)]; }
   const std::string& Field(std::size_t column) const { return fields[column]; }

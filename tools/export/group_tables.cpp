@@ -3,16 +3,30 @@
 #include <cmath>
 #include <cstdio>
 
+#include "export_codebook.h"
+#include "export_variables.h"
+#include "output/trials_table.h"
+#include "questionnaire.h"
+#include "results_reader.h"
+#include "scoring/conformity_key.h"
 #include "scoring/norms.h"
 
 namespace veld {
 
 namespace {
 
-// "2026-12-23T16:10:05+03:00": the local time, as the subject's PC had it.
+// "2026-12-23T16:10:05+03:00" or "...05.123+03:00": the local time, as the
+// subject's PC had it.
 bool ParseLocalTime(const std::string& text, LocalTime& time) {
-  return std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &time.year, &time.month, &time.day, &time.hour,
-                     &time.minute, &time.second) == 6;
+  int consumed = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &time.year, &time.month, &time.day, &time.hour,
+                  &time.minute, &time.second, &consumed) != 6) {
+    return false;
+  }
+  if (text.size() > static_cast<std::size_t>(consumed) + 3 && text[static_cast<std::size_t>(consumed)] == '.') {
+    std::sscanf(text.c_str() + consumed + 1, "%3d", &time.millisecond);
+  }
+  return ValidDate({time.year, time.month, time.day}) && time.hour < 24 && time.minute < 60 && time.second < 61;
 }
 
 std::string PlainDecimal(std::string text) {
@@ -31,14 +45,17 @@ Cell TypedCell(ColumnKind kind, const std::string& text) {
     case ColumnKind::Decimal:
       if (const auto value = ParseDecimalComma(text)) return NumberCell(*value, PlainDecimal(text));
       break;
-    case ColumnKind::DateTime: {
-      Cell cell{Cell::Kind::DateTime, text, 0, {}};
-      if (ParseLocalTime(text, cell.time)) return cell;
-      break;
-    }
+    case ColumnKind::DateTime: return TimeCell(text, false);
+    case ColumnKind::Date: return TimeCell(text, true);
     case ColumnKind::Text: break;
   }
   return TextCell(text);
+}
+
+Cell DateCell(const CalendarDate& date) {
+  Cell cell{Cell::Kind::Date, IsoDate(date), 0, {}};
+  cell.time = {date.year, date.month, date.day, 0, 0, 0, 0};
+  return cell;
 }
 
 std::string FormatNumber(double value) {
@@ -47,21 +64,32 @@ std::string FormatNumber(double value) {
   return buffer;
 }
 
+Cell IntegerCell(long value) { return NumberCell(static_cast<double>(value), std::to_string(value)); }
+
 }  // namespace
 
 Cell TextCell(const std::string& text) { return text.empty() ? Cell{} : Cell{Cell::Kind::Text, text, 0, {}}; }
 Cell NumberCell(double value, const std::string& text) { return {Cell::Kind::Number, text, value, {}}; }
 
+Cell TimeCell(const std::string& text, bool date_only) {
+  if (text.empty()) return {};
+  LocalTime time;
+  if (!ParseLocalTime(text, time)) return TextCell(text);
+  if (date_only) return DateCell({time.year, time.month, time.day});
+  Cell cell{Cell::Kind::DateTime, text, 0, time};
+  return cell;
+}
+
 const std::vector<std::string>& SubjectHeader() {
   static const std::vector<std::string> header = [] {
-    std::vector<std::string> columns = ResultsColumns();
-    for (const char* extra : {"source_file", "source_line", "source_record", "note"}) columns.push_back(extra);
+    std::vector<std::string> columns;
+    for (const ExportVariable& variable : ExportVariables()) columns.push_back(variable.name);
     return columns;
   }();
   return header;
 }
 
-CellRow SubjectCells(const GroupRow& row, const std::string& name) {
+CellRow SubjectCells(const GroupRow& row, const SubjectView& view) {
   CellRow cells;
   cells.reserve(SubjectHeader().size());
   static const std::vector<ColumnKind> kinds = [] {
@@ -70,12 +98,26 @@ CellRow SubjectCells(const GroupRow& row, const std::string& name) {
     return all;
   }();
   static const std::size_t name_column = ColumnIndex("name");
+  static const std::size_t birth_year_column = ColumnIndex("birth_year");
   for (std::size_t i = 0; i < kinds.size(); ++i) {
-    cells.push_back(i == name_column ? TextCell(name) : TypedCell(kinds[i], row.fields[i]));
+    if (i == name_column) {
+      cells.push_back(TextCell(view.name));
+    } else if (view.coarse && i == birth_year_column) {
+      cells.push_back({});
+    } else if (view.coarse && kinds[i] == ColumnKind::DateTime) {
+      cells.push_back(TimeCell(row.fields[i], true));
+    } else {
+      cells.push_back(TypedCell(kinds[i], row.fields[i]));
+    }
   }
+  const std::optional<CalendarDate> test_date = TestDate(row.Field("started"), row.Field("date"));
+  const std::optional<int> age = AgeAtTest(ReadBirthYear(row.Field("birth_year")), test_date);
+  cells.push_back(age ? IntegerCell(*age) : Cell{});
+  cells.push_back(TextCell(SexCode(row.Field("sex"))));
+  cells.push_back(test_date ? DateCell(*test_date) : Cell{});
   cells.push_back(TextCell(row.source_file));
-  cells.push_back(NumberCell(row.source_line, std::to_string(row.source_line)));
-  cells.push_back(NumberCell(row.source_record, std::to_string(row.source_record)));
+  cells.push_back(IntegerCell(row.source_line));
+  cells.push_back(IntegerCell(row.source_record));
   std::string notes;
   for (const std::string& note : row.notes) notes += (notes.empty() ? "" : "; ") + note;
   cells.push_back(TextCell(notes));
@@ -83,23 +125,45 @@ CellRow SubjectCells(const GroupRow& row, const std::string& name) {
 }
 
 const std::vector<std::string>& AnswerHeader() {
-  static const std::vector<std::string> header = {"run_id", "subject", "name", "item", "factor", "rt_ms"};
+  static const std::vector<std::string> header = ColumnNames(AnswerColumnSpecs());
   return header;
 }
 
-std::vector<CellRow> AnswerRows(const GroupRow& row, const std::string& name) {
+std::vector<CellRow> AnswerRows(const GroupRow& row, bool) {
   std::vector<CellRow> rows;
   if (row.source != GroupRow::Source::Results) return rows;
   const Cell run_id = TextCell(row.Field("run_id"));
   const Cell subject = TypedCell(ColumnKind::Integer, row.Field("subject"));
-  const Cell name_cell = TextCell(name);
+  const Cell status = TextCell(row.Field("status"));
   for (int k = 1; k <= kPictureCount; ++k) {
     const std::string& factor = row.Field(QColumn(k));
-    if (factor.empty()) continue;
-    rows.push_back({run_id, subject, name_cell, NumberCell(k, std::to_string(k)), TextCell(factor),
-                    TypedCell(ColumnKind::Integer, row.Field(RtColumn(k)))});
+    const ResponseCode code = CodeOfFactorName(factor);
+    if (code == 0) continue;
+    long position = 0;
+    while (kResponseCodes[static_cast<std::size_t>(position)] != code) ++position;
+    const ConformityEntry* key = ConformityEntryOf(k);
+    rows.push_back({run_id, subject, IntegerCell(k), Cell{}, Cell{},
+                    TypedCell(ColumnKind::Integer, row.Field(RtColumn(k))), IntegerCell(position + 1), TextCell(factor),
+                    Cell{}, Cell{}, TextCell(GcrKeyFactors(k)),
+                    key ? IntegerCell(AgreesWithGroup(*key, code) ? 1 : 0) : Cell{}, status});
   }
   return rows;
+}
+
+CellRow TrialCells(const std::vector<std::string>& fields, const std::string& status, bool coarse) {
+  CellRow cells;
+  for (std::size_t c = 0; c < fields.size(); ++c) {
+    const std::string& column = TrialsColumns()[c];
+    if (column == "shown_at" || column == "answered_at") {
+      cells.push_back(TimeCell(fields[c], coarse));
+    } else if (column == "run_id" || column == "factor" || column == "gcr_key") {
+      cells.push_back(TextCell(fields[c]));
+    } else {
+      cells.push_back(TypedCell(ColumnKind::IntegerIfNumber, fields[c]));
+    }
+  }
+  cells.push_back(TextCell(status));
+  return cells;
 }
 
 GroupProfile::GroupProfile() {

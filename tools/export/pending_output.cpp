@@ -37,6 +37,15 @@ PendingOutput::~PendingOutput() {
 }
 
 void PendingOutput::Commit() {
+  // On the disk before it takes the name: a power cut then leaves the old
+  // file or the whole new one (the key of codes above all).
+  const int fd = ::open(temporary_.c_str(), O_RDONLY);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    throw ExportError{"не удалось записать " + path_ + ": " + std::strerror(error)};
+  }
+  ::close(fd);
   const int result = replace_ ? ::rename(temporary_.c_str(), path_.c_str())
                               : ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE);
   if (result != 0) {

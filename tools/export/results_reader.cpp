@@ -161,7 +161,10 @@ void NoteScoreMismatches(GroupRow& row) {
   const auto scores = ScoresOf(row);
   if (!scores) return;
   const std::string mismatch = ScoreMismatch(*scores);
-  if (!mismatch.empty()) row.notes.push_back(mismatch);
+  if (!mismatch.empty()) {
+    row.notes.push_back(mismatch);
+    row.scores_disputed = true;
+  }
 
   // The program's own scoring of the protocol must give the stored counts.
   RunState state;
@@ -172,12 +175,16 @@ void NoteScoreMismatches(GroupRow& row) {
   bool counts_match = true;
   for (std::size_t f = 0; f < kFactorNames.size(); ++f)
     counts_match = counts_match && state.Counts[f + 1] == scores->counts[f];
-  if (!counts_match) row.notes.push_back("числа ответов не те, что даёт протокол");
+  if (!counts_match) {
+    row.notes.push_back("числа ответов не те, что даёт протокол");
+    row.scores_disputed = true;
+  }
 
   for (int k = 1; k <= kPictureCount; ++k) {
     if (CodeOfFactorName(row.Field(QColumn(k))) !=
         static_cast<ResponseCode>(protocol[static_cast<std::size_t>(k - 1)])) {
       row.notes.push_back("столбцы q не совпадают с протоколом");
+      row.scores_disputed = true;
       break;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "cell_text.h"
 #include "platform/pc/cp866.h"
 
 namespace veld {
@@ -56,7 +57,8 @@ bool SummaryFileReader::ReadLine(std::string& line) {
     line = std::move(peeked_line_);
     return true;
   }
-  if (ended_ || !std::getline(in_, line)) return false;
+  bool too_long = false;  // a longer line is kept cut (a name then goes on cut to a cell)
+  if (ended_ || !GetBoundedLine(in_, line, kLineBytesLimit, too_long)) return false;
   ++line_;
   const std::size_t end = line.find(kTextEnd);
   if (end != std::string::npos) {
@@ -120,7 +122,10 @@ bool SummaryFileReader::Next(GroupRow& row, std::string& error) {
   for (std::size_t f = 0; f < counts.size(); ++f) row.fields[ColumnIndex(kFactorNames[f])] = counts[f];
 
   const std::string mismatch = ScoreMismatch(*ScoresOf(row));
-  if (!mismatch.empty()) row.notes.push_back(mismatch);
+  if (!mismatch.empty()) {
+    row.notes.push_back(mismatch);
+    row.scores_disputed = true;
+  }
   return true;
 }
 

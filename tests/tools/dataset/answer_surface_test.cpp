@@ -1,8 +1,9 @@
 // The menu position fixes an answer's factor, so a subject must be able to
 // choose by meaning alone: nothing on the surface of the shipped answers (how
-// they end, which marks they hold, how they open, how long they are) may tell
-// their factor. Measured on the built answer.dat, against what the same
-// measures give when the factors are shuffled within each picture.
+// they end, which marks they hold, how they open, how long they are, which
+// content words they use) may tell their factor. Measured on the built
+// answer.dat, against what the same measures give when the factors are
+// shuffled within each picture.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -346,6 +347,15 @@ TEST(AnswerSurface, NoFactorOwnsAMarkAnOpeningOrALength) {
   }
 }
 
+// How many pictures the other eight factors use a phrase or stem in, on
+// average, against the pictures of factor k.
+using PicturesPerFactor = std::array<std::set<int>, kFactors>;
+double OthersMeanPictures(const PicturesPerFactor& per_factor, int k) {
+  std::size_t total = 0;
+  for (const std::set<int>& pictures : per_factor) total += pictures.size();
+  return static_cast<double>(total - per_factor[k].size()) / (kFactors - 1);
+}
+
 // Each factor's answers read as new in every picture: no three-word phrase
 // recurs in two pictures of one factor, and no two-word phrase serves one
 // factor as a formula (in three or more of its pictures, three times as often
@@ -354,7 +364,7 @@ TEST(AnswerSurface, NoFactorRepeatsAPhraseAcrossPictures) {
   const std::vector<Answer> answers = ShippedAnswers();
   ASSERT_EQ(answers.size(), std::size_t{kPictures * kFactors});
   std::array<std::map<std::string, std::set<int>>, kFactors> trigrams;
-  std::map<std::string, std::array<std::set<int>, kFactors>> bigrams;
+  std::map<std::string, PicturesPerFactor> bigrams;
   for (const Answer& answer : answers) {
     const std::vector<std::string> words = Words(answer.text);
     for (std::size_t i = 0; i + 1 < words.size(); ++i) {
@@ -371,16 +381,108 @@ TEST(AnswerSurface, NoFactorRepeatsAPhraseAcrossPictures) {
     }
   }
   for (const auto& [phrase, per_factor] : bigrams) {
-    std::size_t total = 0;
-    for (const std::set<int>& pictures : per_factor) total += pictures.size();
     for (int k = 0; k < kFactors; ++k) {
       const std::size_t own = per_factor[k].size();
-      const double others_mean = static_cast<double>(total - own) / (kFactors - 1);
+      const double others_mean = OthersMeanPictures(per_factor, k);
       EXPECT_FALSE(own >= 3 && static_cast<double>(own) >= 3.0 * others_mean)
-          << "\"" << Readable(phrase) << "\" stands in " << own << " " << kFactorNames[k] << " answers and in "
-          << total - own << " of the other factors'";
+          << "\"" << Readable(phrase) << "\" stands in " << own << " " << kFactorNames[k]
+          << " answers and in on average " << others_mean << " of each other factor's";
     }
   }
+}
+
+// Words that carry no content: a shared one says nothing about the factor.
+bool IsStopWord(const std::string& word) {
+  static const std::set<std::string> kStopWords = [] {
+    std::set<std::string> words;
+    // UTF-8 here for the reader; compared in CP866 below.
+    for (const char* utf8 :
+         {"это",   "меня",   "мной", "тебя",  "тебе", "тобой", "вами",  "нами",   "него",   "нему",  "неё",
+          "чтобы", "только", "если", "когда", "тоже", "тогда", "потом", "сейчас", "теперь", "здесь", "вот",
+          "ещё",   "уже",    "так",  "как",   "что",  "всё",   "все",   "ведь",   "этот",   "эта",   "эту",
+          "этой",  "этого",  "свой", "свою",  "своё", "такой", "такое", "такая"}) {
+      std::string cp866;
+      const std::string text = utf8;
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+          cp866.push_back(text[i]);
+          continue;
+        }
+        const unsigned code = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3Fu);
+        if (code == 0x451) {
+          cp866.push_back(static_cast<char>(0xF1));
+        } else if (code >= 0x430 && code <= 0x43F) {
+          cp866.push_back(static_cast<char>(0xA0 + (code - 0x430)));
+        } else {
+          cp866.push_back(static_cast<char>(0xE0 + (code - 0x440)));
+        }
+      }
+      words.insert(cp866);
+    }
+    return words;
+  }();
+  return word.size() <= 3 || kStopWords.count(word) > 0;
+}
+
+// A content word cut to its first five letters, so that "подожду" and
+// "подождём" count as one.
+std::string Stem(const std::string& word) { return word.substr(0, 5); }
+
+// A stem that one factor uses in four or more pictures while the other
+// factors use it less than a third as often is a formula a subject learns to
+// sort by ("даже" for I', "пусть" for e, "понят-" for M).
+TEST(AnswerSurface, NoFactorOwnsAContentWord) {
+  const std::vector<Answer> answers = ShippedAnswers();
+  ASSERT_EQ(answers.size(), std::size_t{kPictures * kFactors});
+  std::map<std::string, PicturesPerFactor> pictures_of;
+  for (const Answer& answer : answers) {
+    for (const std::string& word : Words(answer.text)) {
+      if (!IsStopWord(word)) pictures_of[Stem(word)][answer.factor].insert(answer.picture);
+    }
+  }
+  int findings = 0;
+  for (const auto& [stem, per_factor] : pictures_of) {
+    for (int k = 0; k < kFactors; ++k) {
+      const std::size_t own = per_factor[k].size();
+      const double others_mean = OthersMeanPictures(per_factor, k);
+      const bool formula = own >= 4 && others_mean < static_cast<double>(own) / 3.0;
+      findings += formula ? 1 : 0;
+      EXPECT_FALSE(formula) << "the stem \"" << Readable(stem) << "\" stands in " << own << " " << kFactorNames[k]
+                            << " answers and in on average " << others_mean << " of each other factor's";
+    }
+  }
+  std::cout << "Content-word stems owned by one factor: " << findings << "\n";
+}
+
+// Within a picture no answer is much shorter than the others, and every
+// answer ends like a finished sentence: a clipped or unfinished answer stands
+// out among its eight neighbours.
+TEST(AnswerSurface, AnswersOfAPictureAreFinishedAndOfALength) {
+  const std::vector<Answer> answers = ShippedAnswers();
+  ASSERT_EQ(answers.size(), std::size_t{kPictures * kFactors});
+  int short_answers = 0;
+  int unfinished = 0;
+  for (std::size_t first = 0; first < answers.size(); first += kFactors) {
+    std::vector<std::size_t> lengths;
+    for (std::size_t i = first; i < first + kFactors; ++i) lengths.push_back(answers[i].text.size());
+    std::nth_element(lengths.begin(), lengths.begin() + kFactors / 2, lengths.end());
+    const double median = static_cast<double>(lengths[kFactors / 2]);
+    for (std::size_t i = first; i < first + kFactors; ++i) {
+      const Answer& answer = answers[i];
+      const std::string where = "picture " + std::to_string(answer.picture + 1) + " " + kFactorNames[answer.factor];
+      const bool too_short = static_cast<double>(answer.text.size()) < 0.6 * median;
+      short_answers += too_short ? 1 : 0;
+      EXPECT_FALSE(too_short) << where << " has " << answer.text.size() << " characters, the picture's median "
+                              << median << ": \"" << Readable(answer.text) << "\"";
+      const char last = answer.text.empty() ? ' ' : answer.text.back();
+      const bool finished = last == '.' || last == '!' || last == '?';
+      unfinished += finished ? 0 : 1;
+      EXPECT_TRUE(finished) << where << " ends without . ! ? or ...: \"" << Readable(answer.text) << "\"";
+    }
+  }
+  std::cout << "Answers under 60 % of their picture's median length: " << short_answers
+            << "; answers without a final mark: " << unfinished << "\n";
 }
 
 // The factors' answers are about equally long, so that length alone does not

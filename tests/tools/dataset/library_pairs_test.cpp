@@ -389,7 +389,14 @@ TEST(LibraryClaims, WordingNamesNoSubjectAndNoRule) {
       "испытуемый",  "испытуемого", "испытуемому", "испытуемым", "испытуемая", "испытуемой", "отвечающий",
       "отвечающего", "отвечающему", "отвечающим",  "склонен",    "склонна",    "готов",      "готова",
       "уверен",      "уверена",     "самому",      "самого",     "выбрал",     "выбрала",    "сам"};
-  static const char* const kPhrases[] = {"хотя бы с одной", "хотя бы одн", "из таких реакций"};
+  // Hedges and claims of feeling, motive, tone or manner the counts cannot show, the rules' own word for
+  // the norm, and the answers themselves, which the report does not print.
+  static const char* const kPhrases[] = {
+      "хотя бы с одной", "хотя бы одн",        "из таких реакций", "обычного",         "обычно их",
+      "вероятно",        "по-видимому",        "в части ситуаций", "В части ситуаций", "раздражени",
+      "напорист",        "ровные отношения",   "нежелани",         "желани",           "задевают",
+      "ощущаются",       "настойчиво",         "надежда",          "требование",       "прямо не высказывается",
+      "сами ответы",     "защита собственного"};
   for (const auto& [number, text] : Paragraphs(ReadText("data/library/interpre.txt"))) {
     std::string word;
     for (std::size_t pos = 0; pos <= text.size(); ++pos) {
@@ -417,7 +424,8 @@ TEST(LibraryClaims, ConditionsAreTheRulesAndClaimsHoldWheneverAParagraphIsPrinte
 
 // The check must catch what it was made for: the earlier wording's claims
 // about accusation situations, forms never chosen, "rare" for none and lines
-// called strongest beside equal sums each fail for some printed protocol.
+// called strongest beside equal sums, and the claims that contradicted a
+// paragraph printed beside them, each fail for some printed protocol.
 TEST(LibraryClaims, FindsTheFaultsOfTheEarlierWording) {
   Table table = library_table::ReadTable(ReadText("tests/tools/dataset/library_pairs.txt"));
   const std::string earlier = ReadText("tests/tools/dataset/library_earlier_claims.txt");
