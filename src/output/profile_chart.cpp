@@ -115,7 +115,7 @@ NormStanding StandingOf(Factor factor, int count) {
 }
 
 const char* FactorLabel(Factor factor) { return kFactorNamesShown[static_cast<std::size_t>(factor - 1)]; }
-const char* TotalLabel(Total total) { return kTotalLabels[total]; }
+const char* TotalLabel(Total total) { return kTotalLabels[static_cast<std::size_t>(total)]; }
 
 const char* StandingMark(NormStanding standing) { return LookOf(standing).mark; }
 

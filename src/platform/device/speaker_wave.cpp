@@ -6,10 +6,7 @@
 namespace veld {
 namespace {
 
-constexpr double kSpeakerLevel = 0.22;
-constexpr double kBellLevel = 0.18;
-constexpr int kBellHz = 800;
-constexpr int kBellFrames = kSpeakerSampleRateHz / 10;                  // 100 ms
+constexpr int kBellFrames = kSpeakerSampleRateHz / 1000 * kBellDurationMs;
 constexpr double kRampPerFrame = 1.0 / (0.002 * kSpeakerSampleRateHz);  // 2 ms
 // Above this the wave is not heard and cannot be drawn at 48 kHz.
 constexpr int kHighestHz = 20000;

@@ -9,6 +9,12 @@
 namespace veld {
 
 constexpr int kSpeakerSampleRateHz = 48000;
+// The loudness of the tone and of the console bell (full scale 1), and the
+// bell's beep.
+constexpr double kSpeakerLevel = 0.22;
+constexpr double kBellLevel = 0.18;
+constexpr int kBellHz = 800;
+constexpr int kBellDurationMs = 100;
 
 struct SpeakerWave {
   // Fills `frames` mono 16-bit samples. `hz` is the speaker's frequency now

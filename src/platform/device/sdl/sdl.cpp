@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/device/clock_seed.h"
 #include "platform/device/device.h"
 #include "platform/device/host.h"
 #include "platform/device/pacing.h"
@@ -241,13 +242,7 @@ void Delay(int ms) { Pacing().Delay(ms); }
 
 std::uint64_t NowMs() { return NowUs() / 1000u; }
 
-std::uint32_t TimeOfDaySeed() {
-  const auto us =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count();
-  const auto mixed = static_cast<std::uint64_t>(us) * 0x9E3779B97F4A7C15ull;
-  return static_cast<std::uint32_t>(mixed >> 32);
-}
+std::uint32_t TimeOfDaySeed() { return SeedFromSystemClock(); }
 
 void SetSpeaker(int hz) {
   State().speaker_hz = hz;

@@ -10,6 +10,9 @@
 
 #include "platform/files/files.h"
 #include "platform/files/files_os.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/files/web/storage_sync.h"
+#endif
 
 namespace veld::files_os {
 
@@ -154,7 +157,12 @@ int Truncate(NativeFile file, std::uint64_t size) {
 
 int Sync(NativeFile file) {
   // EINVAL: a file that cannot be synchronised has nothing to force.
-  return ::fsync(Fd(file)) == 0 || errno == EINVAL ? kIoOk : kIoWriteError;
+  if (::fsync(Fd(file)) != 0 && errno != EINVAL) return kIoWriteError;
+#ifdef __EMSCRIPTEN__
+  // The file is safe only once the browser's storage holds it.
+  if (!web_storage::KeepWorkingFolder()) return kIoWriteError;
+#endif
+  return kIoOk;
 }
 
 int RenameReplacing(const std::string& from, const std::string& to) {
@@ -162,6 +170,14 @@ int RenameReplacing(const std::string& from, const std::string& to) {
 }
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef __EMSCRIPTEN__
+  // The browser's file system has neither the no-replace rename nor hard
+  // links; its one program (the page holds the folder's lock) runs alone,
+  // so nothing can appear between the look and the rename.
+  if (KindOf(to) != EntryKind::Missing) return kIoAccessDenied;
+  int error = ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  if (error == 0) return kIoOk;
+#else
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return kIoOk;
   int error = errno;
   if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
@@ -173,6 +189,7 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     }
     error = errno;
   }
+#endif
   // The missing file is the old one only when it is gone; otherwise the new
   // name's directory is missing.
   if (error == ENOENT && ::access(from.c_str(), F_OK) != 0) return kIoFileNotFound;
@@ -191,6 +208,12 @@ int MakeFolder(const std::string& path) {
 bool Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 void SyncFolderOf(const std::string& path) {
+#ifdef __EMSCRIPTEN__
+  // A new or renamed name reaches the storage with the whole folder.
+  web_storage::KeepWorkingFolder();
+  (void)path;
+  return;
+#endif
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   const std::filesystem::path folder = parent.empty() ? std::filesystem::path(".") : parent;
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
