@@ -54,11 +54,14 @@ bool ReadFileHead(const std::string& path, std::size_t count, std::string& bytes
 }
 
 int ProbeDirectory(const std::string& path) {
+  // Only made and removed, never forced to the disk: nothing of the probe
+  // reaches a storage that keeps the folder (the browser's).
   std::error_code error;
-  UnplacedFile probe;  // removed when the check is done
-  if (std::filesystem::is_directory(path, error)) return WriteAside(path + "/probe", {}, probe);
+  UnplacedFile probe;
+  FileHandle file;
+  if (std::filesystem::is_directory(path, error)) return OpenAside(path + "/probe", true, file, probe);
   if (files_os::KindOf(path) != files_os::EntryKind::Missing) return kIoAccessDenied;
-  return WriteAside(path, {}, probe);
+  return OpenAside(path, true, file, probe);
 }
 
 int RemoveLeftoverAsides(const std::string& directory) {
