@@ -12,32 +12,43 @@ namespace {
 constexpr int kMaxSuffix = 9999;
 }  // namespace
 
+std::string HtmlReportPath(const std::string& directory, const std::string& stem, int suffix) {
+  return directory + "/" + stem + (suffix == 1 ? "" : "-" + std::to_string(suffix)) + ".html";
+}
+
 std::string WriteHtmlReport(const HtmlReport& report, const std::string& directory) {
   return WriteHtmlReport(report, directory, ReportFileStem(report.started, report.name));
 }
 
 std::string WriteHtmlReport(const HtmlReport& report, const std::string& directory, const std::string& file_stem) {
+  return WriteHtmlDocument(HtmlReportDocument(report), directory, file_stem);
+}
+
+std::string WriteHtmlDocument(std::string_view document, const std::string& directory, const std::string& file_stem) {
   // The fatal check names files in the program's own code page.
   if (const int error = MakeDirectory(directory)) FatalIoError(error, Cp866FromUtf8(directory));
-  std::string temp_path;
-  if (const int error = WriteTempFile(directory, HtmlReportDocument(report), temp_path)) {
-    FatalIoError(error, Cp866FromUtf8(directory));
-  }
+  UnplacedFile aside;
+  const std::string first = HtmlReportPath(directory, file_stem, 1);
+  if (const int error = WriteAside(first, document, aside)) FatalIoError(error, Cp866FromUtf8(directory));
   // The finished file takes the first free name in one step, so two
   // programs writing into one folder never take the same one.
-  const std::string stem = directory + "/" + file_stem;
   for (int suffix = 1; suffix <= kMaxSuffix; ++suffix) {
-    const std::string path = stem + (suffix == 1 ? "" : "-" + std::to_string(suffix)) + ".html";
+    const std::string path = HtmlReportPath(directory, file_stem, suffix);
     bool name_taken = false;
-    const int error = RenameNoReplace(temp_path, path, &name_taken);
+    const int error = PlaceAside(aside, path, false, &name_taken);
     if (error == kIoOk) return path;
-    if (!name_taken) {
-      RemoveFile(temp_path);
-      FatalIoError(error, Cp866FromUtf8(path));
-    }
+    if (!name_taken) FatalIoError(error, Cp866FromUtf8(path));
   }
-  RemoveFile(temp_path);
-  FatalIoError(kIoAccessDenied, Cp866FromUtf8(stem + ".html"));
+  FatalIoError(kIoAccessDenied, Cp866FromUtf8(first));
+}
+
+bool HtmlDocumentPresent(std::string_view document, const std::string& directory, const std::string& stem) {
+  for (int suffix = 1; suffix <= kMaxSuffix; ++suffix) {
+    std::string held;
+    if (!ReadWholeFile(HtmlReportPath(directory, stem, suffix), held)) return false;
+    if (held == document) return true;
+  }
+  return false;
 }
 
 }  // namespace veld

@@ -1,6 +1,7 @@
 #pragma once
 // Writing a subject's HTML report into its own file.
 #include <string>
+#include <string_view>
 
 #include "output/html_report.h"
 
@@ -18,5 +19,12 @@ std::string WriteHtmlReport(const HtmlReport& report, const std::string& directo
 // The same under <directory>/<stem>.html (or <stem>-2.html, …), for a tool
 // that names its reports itself.
 std::string WriteHtmlReport(const HtmlReport& report, const std::string& directory, const std::string& stem);
+// The same for a document already made.
+std::string WriteHtmlDocument(std::string_view document, const std::string& directory, const std::string& stem);
+// The names <directory>/<stem>.html, <stem>-2.html, … in the order they are
+// taken (UTF-8); `suffix` 1 is the plain name.
+std::string HtmlReportPath(const std::string& directory, const std::string& stem, int suffix);
+// Whether one of the names taken in order holds exactly `document`.
+bool HtmlDocumentPresent(std::string_view document, const std::string& directory, const std::string& stem);
 
 }  // namespace veld

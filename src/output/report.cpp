@@ -16,39 +16,45 @@ namespace veld {
 
 namespace {
 
-// The two files of a report being written, the library line last read (a
-// header line, or the library's first line), and what has been copied.
+// The library being read, the library line last read (a header line, or
+// the library's first line), and the report's text so far with what has
+// been copied into it.
 struct ReportFiles {
   TextFile library;
-  TextFile report;
   TextLine line;
-  CopiedParagraphs copied;
+  ReportText text;
 };
+
+// The report's lines end in CR LF, as the file layer writes them.
+void WriteLine(std::string& report, std::string_view line = {}) {
+  report.append(line);
+  report.append("\r\n");
+}
 
 // Only these slots carry paragraphs into the report.
 constexpr std::size_t kReportSlots = 27;
 
-void WriteHeading(const RunState& state, TextFile& report) {
-  TextWriteLine(report, Cp866FromUtf8("**** Результаты тестирования по методу Велдоранска для взрослых ****"));
-  TextWriteLine(report);
-  for (const std::string& line : SubjectLines(state.Subject)) TextWriteLine(report, line);
-  TextWriteLine(report);
-  TextWriteLine(report, TotalsText(state.Totals, kLineE, kLineM, "   "));
-  TextWriteLine(report, TotalsText(state.Totals, kTypeOD, kTypeNP, "   "));
-  TextWriteLine(report, FactorLine(state.Counts));
+void WriteHeading(const RunState& state, std::string& report) {
+  WriteLine(report, ReportTitleLine());
+  WriteLine(report);
+  for (const std::string& line : SubjectLines(state.Subject)) WriteLine(report, line);
+  WriteLine(report);
+  WriteLine(report, TotalsText(state.Totals, kLineE, kLineM, "   "));
+  WriteLine(report, TotalsText(state.Totals, kTypeOD, kTypeNP, "   "));
+  WriteLine(report, FactorLine(state.Counts));
 }
 
-void WriteIndices(const RunState& state, TextFile& report) {
-  TextWriteLine(report, Cp866FromUtf8("                     Индекс самостоятельности равен ") +
-                            IndependenceFigure(state.Counts, state.IndependenceIndex));
-  TextWriteLine(report);
-  TextWriteLine(report, Cp866FromUtf8("              Чувствительность к прямому обвинению - ") +
-                            PercentFigure(state.AccusationSensitivity) + " %");
-  TextWriteLine(report);
-  TextWriteLine(report, Cp866FromUtf8("                     GCR равен ") + PercentFigure(state.GroupConformity) + " %");
-  TextWriteLine(report);
-  TextWriteLine(report);
-  TextWriteLine(report, Cp866FromUtf8("**********  ВСЕГО ХОРОШЕГО,  VELDORANSK & AUTHORS  *******************"));
+void WriteIndices(const RunState& state, std::string& report) {
+  WriteLine(report, Cp866FromUtf8("                     Индекс самостоятельности равен ") +
+                        IndependenceFigure(state.Counts, state.IndependenceIndex));
+  WriteLine(report);
+  WriteLine(report, Cp866FromUtf8("              Чувствительность к прямому обвинению - ") +
+                        PercentFigure(state.AccusationSensitivity) + " %");
+  WriteLine(report);
+  WriteLine(report, Cp866FromUtf8("                     GCR равен ") + PercentFigure(state.GroupConformity) + " %");
+  WriteLine(report);
+  WriteLine(report);
+  WriteLine(report, Cp866FromUtf8("**********  ВСЕГО ХОРОШЕГО,  VELDORANSK & AUTHORS  *******************"));
 }
 
 // Reads the next library line into files.line; false at the end of the
@@ -77,10 +83,10 @@ bool SkipToNextHeader(ReportFiles& files) {
 // Writes the lines up to the next header line or the end of the library,
 // and keeps them as one more copied paragraph.
 void CopyText(ReportFiles& files) {
-  std::vector<TextLine>& copied = files.copied.emplace_back();
+  std::vector<TextLine>& copied = files.text.paragraphs.emplace_back();
   while (ReadLibraryLine(files)) {
     if (IsHeaderLine(files.line)) return;
-    TextWriteLine(files.report, files.line);
+    WriteLine(files.text.bytes, files.line);
     copied.push_back(files.line);
   }
   files.line.clear();  // what a read past the end gives
@@ -116,26 +122,41 @@ void CopyParagraph(ReportFiles& files, std::uint8_t wanted) {
 
 }  // namespace
 
-CopiedParagraphs WriteReport(const RunState& state) { return WriteReport(state, kReportFileName, kLibraryFileName); }
+std::string ReportTitleLine() {
+  return Cp866FromUtf8("**** Результаты тестирования по методу Велдоранска для взрослых ****");
+}
 
-CopiedParagraphs WriteReport(const RunState& state, const std::string& report_name, const std::string& library_name) {
+ReportText ComposeReport(const RunState& state, const std::string& library_name) {
   ReportFiles files;
   TextAssign(files.library, library_name);
-  TextAssign(files.report, report_name);
   TextReset(files.library);
   files.line = TextReadLine(files.library);
-  // When svod.doc is only a link to report.doc, the new report in its place
-  // would take every record with it.
-  if (ReplacingLoses(kReportFileName, kSummaryFileName)) FatalIoError(kIoAccessDenied, kReportFileName);
-  TextRewrite(files.report);
-  WriteHeading(state, files.report);
+  WriteHeading(state, files.text.bytes);
   for (std::size_t slot = 1; slot <= kReportSlots; ++slot) {
     if (state.Slots[slot] != 0) CopyParagraph(files, state.Slots[slot]);
   }
-  WriteIndices(state, files.report);
-  TextClose(files.report);
+  WriteIndices(state, files.text.bytes);
   TextClose(files.library);
-  return std::move(files.copied);
+  return std::move(files.text);
+}
+
+void WriteReportFile(const std::string& report_name, std::string_view bytes) {
+  // When svod.doc is only a link to report.doc, the new report in its place
+  // would take every record with it.
+  if (ReplacingLoses(kReportFileName, kSummaryFileName)) FatalIoError(kIoAccessDenied, kReportFileName);
+  TextFile report;
+  TextAssign(report, report_name);
+  TextRewrite(report);
+  TextWrite(report, bytes);
+  TextClose(report);
+}
+
+CopiedParagraphs WriteReport(const RunState& state) { return WriteReport(state, kReportFileName, kLibraryFileName); }
+
+CopiedParagraphs WriteReport(const RunState& state, const std::string& report_name, const std::string& library_name) {
+  ReportText text = ComposeReport(state, library_name);
+  WriteReportFile(report_name, text.bytes);
+  return std::move(text.paragraphs);
 }
 
 }  // namespace veld

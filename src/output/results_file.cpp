@@ -80,10 +80,14 @@ SubjectResult SubjectResultOf(const RunState& state, bool complete, const WallTi
   return result;
 }
 
-void WriteResultsRow(RunState& state, bool complete) {
+void EndSubjectRecord(RunState& state) {
   state.SubjectUnderway = false;
   // The HTML report names the same moment as the row.
   state.SubjectFinished = ReadWallClock();
+}
+
+void WriteResultsRow(RunState& state, bool complete) {
+  EndSubjectRecord(state);
   AppendResultsRow(kResultsFileName, SubjectResultOf(state, complete, state.SubjectFinished));
 }
 

@@ -3,7 +3,9 @@
 // subject ends, beside svod.doc. Written through the same file layer, one
 // row in one write forced to the disk; the file is created (with its header)
 // only when absent and is otherwise only ever appended to.
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "model/run_state.h"
 #include "output/results_table.h"
@@ -27,6 +29,10 @@ std::string ItemsDigest();
 
 // The subject's data as the table's record.
 SubjectResult SubjectResultOf(const RunState& state, bool complete, const WallTime& finished);
+
+// The subject's test is over: it is no longer under way, and its end is
+// now (the moment its row and its HTML report name).
+void EndSubjectRecord(RunState& state);
 
 // Appends the subject's row, complete or (Esc, the window closed)
 // interrupted; the subject is no longer under way afterwards.

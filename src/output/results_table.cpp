@@ -259,4 +259,24 @@ std::optional<std::vector<std::vector<std::string>>> ParseCsv(std::string_view t
   return records;
 }
 
+void CsvQuoteScan::Feed(std::string_view text) {
+  for (const char c : text) {
+    if (quoted_) {
+      if (after_quote_) {
+        after_quote_ = false;
+        if (c == '"') continue;  // a doubled quote: the field goes on
+        quoted_ = false;         // the quote closed it; this byte follows the field
+      } else {
+        if (c == '"') after_quote_ = true;
+        continue;
+      }
+    } else if (c == '"' && field_start_) {
+      quoted_ = true;
+      field_start_ = false;
+      continue;
+    }
+    field_start_ = c == separator_ || c == '\n';
+  }
+}
+
 }  // namespace veld

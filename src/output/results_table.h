@@ -80,6 +80,23 @@ std::string CsvField(std::string_view field, char separator = ';');
 std::string DecimalCommaFixed(double value, int decimals);
 std::string DecimalCommaUpTo(double value, int decimals);
 
+// Whether a quoted field is open after the text fed so far, fed in pieces
+// of any size: only a quote at a field's start opens one (a stray quote
+// elsewhere is a reader's to refuse), and inside one a doubled quote is a
+// quote. Linear in the text, however it is cut.
+class CsvQuoteScan {
+ public:
+  explicit CsvQuoteScan(char separator = ';') : separator_(separator) {}
+  void Feed(std::string_view text);
+  bool QuoteOpen() const { return quoted_ && !after_quote_; }
+
+ private:
+  char separator_;
+  bool quoted_ = false;
+  bool after_quote_ = false;  // a quote inside a quoted field: its end, or the first of a doubled one
+  bool field_start_ = true;
+};
+
 // RFC 4180 records separated by CR LF or LF; a last record without a line
 // end counts. Nothing, with `error` set, for a quote inside an unquoted
 // field, text after a closing quote, or a quote never closed.

@@ -13,7 +13,6 @@ namespace {
 struct ExistingTable {
   bool present = false;
   ResultsFileStart start = ResultsFileStart::Empty;
-  bool ends_with_line_end = true;
 };
 
 // What is there now: absent, or how it begins and ends. Only absence is
@@ -31,12 +30,6 @@ ExistingTable LookAtTable(const std::string& file_name, const std::vector<std::s
   std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(size, TableHeaderLine(columns).size())), '\0');
   BinaryRead(file, reinterpret_cast<std::uint8_t*>(head.data()), head.size());
   table.start = ClassifyTableStart(head, columns);
-  if (size > 0) {
-    std::uint8_t last = 0;
-    BinarySeek(file, size - 1);
-    BinaryRead(file, &last, 1);
-    table.ends_with_line_end = last == '\n';
-  }
   BinaryClose(file);
   if (table.start == ResultsFileStart::Foreign) FatalIoError(kIoAccessDenied, file_name);
   return table;
@@ -53,27 +46,44 @@ void CheckTableFile(const std::string& file_name, const std::vector<std::string>
   TextClose(file);
 }
 
-void AppendTableRecords(const std::string& file_name, const std::vector<std::string>& columns,
-                        const std::string& records) {
+AppendStart OpenTableForAppending(TextFile& file, const std::string& file_name,
+                                  const std::vector<std::string>& columns) {
   const ExistingTable table = LookAtTable(file_name, columns);
-  TextFile file;
   TextAssign(file, file_name);
-  std::string bytes;
   if (!table.present) {
     TextCreateNew(file);  // fails rather than truncates if it appeared meanwhile
   } else {
     TextAppendRaw(file);
   }
-  if (table.start == ResultsFileStart::Empty) {
-    bytes = TableHeaderLine(columns);
-  } else if (!table.ends_with_line_end) {
-    bytes = "\r\n";  // a last line left open (an edit by hand) is closed, not joined
+  AppendStart start;
+  start.offset = TextSize(file);
+  if (start.offset == 0) {
+    start.prefix = TableHeaderLine(columns);
+    return start;
   }
-  bytes += records;
+  // A row cut inside a quoted field (a power cut) would swallow every later
+  // row: its quote is closed, so that every reader sees the next row as a
+  // row. A last line left open otherwise (an edit by hand) is closed, not
+  // joined.
+  CsvQuoteScan scan;
+  constexpr std::size_t kChunkBytes = 64 * 1024;
+  for (std::uint64_t at = 0; at < start.offset; at += kChunkBytes) scan.Feed(TextBytesAt(file, at, kChunkBytes));
+  start.prefix = scan.QuoteOpen() ? std::string("\"\r\n") : std::string(TextMissingLineEnd(file));
+  return start;
+}
+
+void AppendWhole(TextFile& file, std::string_view bytes) {
   // One write, forced to the disk; a write that fails is cut back whole.
   TextWrite(file, bytes);
   TextFlush(file);
   TextClose(file);
+}
+
+void AppendTableRecords(const std::string& file_name, const std::vector<std::string>& columns,
+                        const std::string& records) {
+  TextFile file;
+  const AppendStart start = OpenTableForAppending(file, file_name, columns);
+  AppendWhole(file, start.prefix + records);
 }
 
 }  // namespace veld

@@ -12,9 +12,14 @@ void WriteTrialsRows(const RunState& state, bool complete) {
   AppendTrialsRows(kTrialsFileName, SubjectResultOf(state, complete, state.SubjectFinished));
 }
 
-void AppendTrialsRows(const std::string& file_name, const SubjectResult& result) {
+std::string TrialsRecords(const SubjectResult& result) {
   std::string records;
   for (const std::vector<std::string>& row : TrialsRows(result)) records += CsvRecord(row);
+  return records;
+}
+
+void AppendTrialsRows(const std::string& file_name, const SubjectResult& result) {
+  const std::string records = TrialsRecords(result);
   if (records.empty()) return;
   AppendTableRecords(file_name, TrialsColumns(), records);
 }

@@ -19,6 +19,9 @@ void CheckTrialsFile();
 // interrupted; nothing when it answered none.
 void WriteTrialsRows(const RunState& state, bool complete);
 
+// The record's item rows, each with its CR LF; empty when it has no trials.
+std::string TrialsRecords(const SubjectResult& result);
+
 // Appends the record's item rows to the table `file_name` (created with its
 // header when absent); nothing when the record has no trials.
 void AppendTrialsRows(const std::string& file_name, const SubjectResult& result);

@@ -70,6 +70,7 @@ const char* Refusal(FileNameProblem problem) {
   switch (problem) {
     case FileNameProblem::NotInFolder: return "Только имя файла, без / \\ и ..";
     case FileNameProblem::TooLong: return "Слишком длинное имя, введите короче";
+    case FileNameProblem::ProgramWork: return "Это имя служебное, введите другое";
     case FileNameProblem::None: break;
   }
   return "";

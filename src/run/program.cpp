@@ -6,10 +6,8 @@
 
 #include "items/item.h"
 #include "model/run_state.h"
-#include "output/html_report_data.h"
-#include "output/html_report_file.h"
-#include "output/report.h"
 #include "output/results_file.h"
+#include "output/subject_outputs.h"
 #include "output/summary.h"
 #include "output/trials_file.h"
 #include "platform/device/device.h"
@@ -20,6 +18,7 @@
 #include "platform/services/exit.h"
 #include "platform/services/run_id.h"
 #include "run/finish_subject.h"
+#include "run/recovery_notice.h"
 #include "run/upper_glyph_table.h"
 #include "run/wait_notice.h"
 #include "scoring/interpretation.h"
@@ -61,8 +60,7 @@ void PrepareGraphics() {
 
 void RunSubject(RunState& state) {
   // Subject cycle, in order. Each step below is one operation of the program.
-  CheckResultsFile();
-  CheckTrialsFile();
+  CheckSubjectOutputs();
   BeginSubjectRecord(state);
   ShowInstructions(state);
   ItemFiles item_files;
@@ -75,12 +73,17 @@ void RunSubject(RunState& state) {
   ShowWaitNotice();
   TallyFactors(state);
   ChooseInterpretations(state);
-  WriteSummary(state);
-  WriteResultsRow(state, true);
-  WriteTrialsRows(state, true);
-  const CopiedParagraphs paragraphs = WriteReport(state);
-  WriteHtmlReport(HtmlReportFromRun(state, paragraphs));
-  FinishSubject(state);
+  EndSubjectRecord(state);
+  WriteSubjectOutputs(state);
+  try {
+    FinishSubject(state);
+  } catch (const ProgramExit&) {
+    // An orderly end leaves the report as report.doc, as it always did;
+    // only a program stopped in the rename box leaves the journal behind.
+    CloseSubjectJournal();
+    throw;
+  }
+  CloseSubjectJournal();
 }
 
 void Run(RunState& state, FileHandle& folder_lock) {
@@ -89,6 +92,7 @@ void Run(RunState& state, FileHandle& folder_lock) {
   EnterGraphics(state);
   // Once the screen can show why a second program in the folder is refused.
   folder_lock = LockWorkingFolder();
+  ShowRecoveryNotice(state, RecoverWorkingFolder());
   ShowTitle(state);
   state.RunId = MakeRunId();
   do {

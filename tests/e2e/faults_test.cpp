@@ -81,16 +81,44 @@ TEST_F(Faults, ASecondProgramInTheFolderIsRefused) {
 }
 
 // The write that crosses the file-size limit fails like a full disk: exit
-// 101 with its message, and svod.doc without any part of the record.
+// 101 with its message, and svod.doc without any part of the record. The
+// subject's journal, the largest of its files, goes first: under a tight
+// limit nothing of the subject is written; under a looser one the record
+// fails, and the journal keeps the subject until a start without the
+// limit writes all of it.
 TEST_F(Faults, AFileSizeLimitEndsWithTheWriteErrorAndNoHalfRecord) {
   WriteFile(dir / "svod.doc", kEarlier + std::string(1000 - kEarlier.size(), 'x'));
   const std::string before = ReadFile(dir / "svod.doc");
-  const ReplayResult result = Run("ulimit -f 1;");  // 1,024 bytes
-  EXPECT_EQ(result.exit_code, kIoWriteError);
-  EXPECT_NE(result.stderr_text.find("Ошибка ввода-вывода 101 (ошибка записи): svod.doc"), std::string::npos)
-      << result.stderr_text;
+  const ReplayResult tight = Run("ulimit -f 1;");  // 1,024 bytes
+  EXPECT_EQ(tight.exit_code, kIoWriteError);
+  EXPECT_NE(tight.stderr_text.find("Ошибка ввода-вывода 101 (ошибка записи): subject.veld-journal"), std::string::npos)
+      << tight.stderr_text;
   EXPECT_EQ(ReadFile(dir / "svod.doc"), before);
   EXPECT_FALSE(fs::exists(dir / "report.doc"));
+  EXPECT_FALSE(fs::exists(dir / "subject.veld-journal"));
+
+  constexpr std::size_t kLooseLimit = 1024 * 1024;
+  WriteFile(dir / "svod.doc", kEarlier + std::string(kLooseLimit - 60 - kEarlier.size(), 'x') + "\r\n");
+  const std::string big = ReadFile(dir / "svod.doc");
+  const ReplayResult loose = Run("ulimit -f 1024;");
+  EXPECT_EQ(loose.exit_code, kIoWriteError);
+  EXPECT_NE(loose.stderr_text.find("Ошибка ввода-вывода 101 (ошибка записи): svod.doc"), std::string::npos)
+      << loose.stderr_text;
+  EXPECT_EQ(ReadFile(dir / "svod.doc"), big);
+  EXPECT_TRUE(fs::exists(dir / "subject.veld-journal"));
+  EXPECT_TRUE(!fs::exists(dir / "results.csv") || fs::file_size(dir / "results.csv") == 0);
+
+  const ReplayResult next = Run();
+  EXPECT_EQ(next.exit_code, 0) << next.stderr_text;
+  EXPECT_EQ(ReadFile(dir / "svod.doc"), big + kRecord + kRecord);
+  EXPECT_FALSE(fs::exists(dir / "subject.veld-journal"));
+  // The report nobody named is kept apart, and the operator is told.
+  EXPECT_NE(next.stderr_text.find("Прошлая работа программы была прервана"), std::string::npos) << next.stderr_text;
+  const std::size_t named = next.stderr_text.find("report-");
+  ASSERT_NE(named, std::string::npos) << next.stderr_text;
+  const std::string kept_apart = next.stderr_text.substr(named, next.stderr_text.find(',', named) - named);
+  EXPECT_TRUE(IsReport(dir / kept_apart)) << kept_apart;
+  EXPECT_TRUE(IsReport(dir / "report.doc"));
 }
 
 // What is not a regular file is refused with error 5 and its name, at
@@ -100,11 +128,11 @@ TEST_F(Faults, AFileThatIsNotARegularFileIsRefusedWithItsName) {
   const struct {
     const char* file;
     const char* replacement;  // "fifo", "dir", or a device to link to
-    bool record_written;      // svod.doc is written before the file is read
+    bool record_written;      // svod.doc is written with the subject's other outputs only
   } cases[] = {
-      {"question.dat", "fifo", false},     {"answer.dat", "dir", false},   {"pic1.img", "fifo", false},
-      {"veldmus.dat", "/dev/zero", false}, {"interpre.doc", "fifo", true}, {"svod.doc", "/dev/full", false},
-      {"svod.doc", "fifo", false},         {"report.doc", "fifo", true},   {"report.doc", "/dev/null", true},
+      {"question.dat", "fifo", false},     {"answer.dat", "dir", false},    {"pic1.img", "fifo", false},
+      {"veldmus.dat", "/dev/zero", false}, {"interpre.doc", "fifo", false}, {"svod.doc", "/dev/full", false},
+      {"svod.doc", "fifo", false},         {"report.doc", "fifo", false},   {"report.doc", "/dev/null", true},
   };
   for (const auto& c : cases) {
     const std::string what = std::string(c.file) + " as " + c.replacement;
@@ -156,16 +184,17 @@ TEST_F(Faults, HugeFilesNeedNoMoreMemoryThanALine) {
 
   const ReplayResult result = Run(limits);
   EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
-  EXPECT_EQ(fs::file_size(dir / "svod.doc"), kHugeSummary + kRecord.size());
+  // The hole reads as NUL bytes, a last line left open: it is ended first.
+  EXPECT_EQ(fs::file_size(dir / "svod.doc"), kHugeSummary + 2 + kRecord.size());
   const int fd = ::open((dir / "svod.doc").c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   std::string head(kEarlier.size(), '\0');
-  std::string tail(kRecord.size(), '\0');
+  std::string tail(2 + kRecord.size(), '\0');
   EXPECT_EQ(::pread(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
   EXPECT_EQ(::pread(fd, tail.data(), tail.size(), static_cast<off_t>(kHugeSummary)), static_cast<ssize_t>(tail.size()));
   ::close(fd);
   EXPECT_EQ(head, kEarlier);
-  EXPECT_EQ(tail, kRecord);
+  EXPECT_EQ(tail, "\r\n" + kRecord);
 }
 
 // A link named report.doc that points at svod.doc, symbolic or hard: the
@@ -191,7 +220,7 @@ TEST_F(Faults, AReportLinkedToTheSummaryLeavesTheSummaryWhole) {
 }
 
 // svod.doc as a link to report.doc: the records live in report.doc's file,
-// which a new report must not replace.
+// which a new report must not replace; that is found before the subject.
 TEST_F(Faults, ASummaryThatIsALinkToTheReportIsNotReplaced) {
   fs::remove(dir / "svod.doc");
   WriteFile(dir / "report.doc", kEarlier);
@@ -199,11 +228,11 @@ TEST_F(Faults, ASummaryThatIsALinkToTheReportIsNotReplaced) {
   const ReplayResult result = Run();
   EXPECT_EQ(result.exit_code, kIoAccessDenied);
   EXPECT_NE(result.stderr_text.find("report.doc"), std::string::npos) << result.stderr_text;
-  EXPECT_EQ(ReadFile(dir / "report.doc"), kEarlier + kRecord);
+  EXPECT_EQ(ReadFile(dir / "report.doc"), kEarlier);
 }
 
-// A read-only report.doc is refused as before: the record is written, the
-// old report kept.
+// A read-only report.doc is refused before the subject starts: nothing of
+// the subject is written, the old report kept.
 TEST_F(Faults, AReadOnlyReportIsRefusedAndKept) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write any file; the fault matrix drops its rights for this";
   WriteFile(dir / "report.doc", "earlier report\r\n");
@@ -211,7 +240,7 @@ TEST_F(Faults, AReadOnlyReportIsRefusedAndKept) {
   const ReplayResult result = Run();
   EXPECT_EQ(result.exit_code, kIoAccessDenied);
   EXPECT_EQ(ReadFile(dir / "report.doc"), "earlier report\r\n");
-  EXPECT_EQ(ReadFile(dir / "svod.doc"), kEarlier + kRecord);
+  EXPECT_EQ(ReadFile(dir / "svod.doc"), kEarlier);
 }
 
 }  // namespace

@@ -185,6 +185,43 @@ TEST_F(ResultsFile, ATableOfAnySizeIsAppendedTo) {
   EXPECT_EQ(tail, "\r\n" + row);
 }
 
+// A row cut inside a quoted field (a power cut) would take every later row
+// into that field, in any reader: its quote is closed before the next row.
+TEST_F(ResultsFile, ARowCutInsideAQuotedFieldIsClosedBeforeTheNext) {
+  state.Subject.Name = Cp866FromUtf8("Иванов; \"Иван\"");
+  const std::string row = Row(false);
+  for (const std::size_t cut : {row.find("Иванов"), row.find("Иван\"\"") + 5, row.size() - 1}) {
+    SCOPED_TRACE(cut);
+    const std::string torn = ResultsHeaderLine() + row.substr(0, cut);
+    WriteBytes("results.csv", torn);
+    WriteResultsRow(state, false);
+    const std::string bytes = ReadBytes("results.csv");
+    ASSERT_EQ(bytes.substr(0, torn.size()), torn) << "nothing is taken away";
+    std::string error;
+    const auto records = ParseCsv(bytes.substr(kUtf8Bom.size()), ';', &error);
+    ASSERT_TRUE(records) << error;
+    ASSERT_EQ(records->size(), 3u);
+    EXPECT_EQ(records->back(), ResultsFields(SubjectResultOf(state, false, state.SubjectFinished)));
+  }
+}
+
+TEST(CsvQuoteScan, TheSameHoweverTheTextIsCut) {
+  for (const std::string text : {"a;\"b\"\"c\";d\r\n", "a;\"open\r\nstill", "x;\"\"", "x;\"\"\"", "a\"b;\"c"}) {
+    CsvQuoteScan whole;
+    whole.Feed(text);
+    for (std::size_t piece = 1; piece <= 3; ++piece) {
+      CsvQuoteScan cut;
+      for (std::size_t at = 0; at < text.size(); at += piece) cut.Feed(text.substr(at, piece));
+      EXPECT_EQ(cut.QuoteOpen(), whole.QuoteOpen()) << text << " in pieces of " << piece;
+    }
+  }
+  CsvQuoteScan open;
+  open.Feed("a;\"b\r\n");
+  EXPECT_TRUE(open.QuoteOpen());
+  open.Feed("c\"");
+  EXPECT_FALSE(open.QuoteOpen());
+}
+
 TEST_F(ResultsFile, TheItemsDigestIsOfBothFilesAsTheyAre) {
   const std::string questions = Cp866FromUtf8("Ситуация\r\n!\r\n") + "\x1A";
   const std::string answers = Cp866FromUtf8("Ответ\r\n");

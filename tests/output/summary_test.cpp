@@ -53,6 +53,9 @@ TEST(WriteSummary, CreatesTheFileWithOneRecordByteForByte) {
   EXPECT_NE(bytes.find("OD= 7  \x92\xA8\xAF ED= 10  \x92\xA8\xAF NP= 7\r\n"), std::string::npos);
 }
 
+// A last line left open (a record cut by a power cut, a tail of NUL bytes)
+// is kept and ended, so that the record starts on a line of its own where
+// every reader finds it.
 TEST(WriteSummary, AppendsAfterWhatIsThereCuttingATextEndMarkNearTheEnd) {
   const std::string long_tail(200, 'x');
   struct Case {
@@ -61,10 +64,13 @@ TEST(WriteSummary, AppendsAfterWhatIsThereCuttingATextEndMarkNearTheEnd) {
     std::string kept;
   } cases[] = {
       {"no Ctrl-Z", "old record\r\n", "old record\r\n"},
-      {"no line end at the end", "old", "old"},
+      {"no line end at the end", "old", "old\r\n"},
+      {"a record cut short", "old\r\n \x94\xA0\xAC", "old\r\n \x94\xA0\xAC\r\n"},
+      {"a tail of NUL bytes", "old\r\n" + std::string(9, '\0'), "old\r\n" + std::string(9, '\0') + "\r\n"},
+      {"a line end of LF alone", "old\n", "old\n"},
       {"ending with Ctrl-Z", "old record\r\n\x1A", "old record\r\n"},
       {"Ctrl-Z further inside", "old\r\n\x1Arest\r\n\x1Amore", "old\r\n"},
-      {"Ctrl-Z before the last 128 bytes", "a\x1A" + long_tail, "a\x1A" + long_tail},
+      {"Ctrl-Z before the last 128 bytes", "a\x1A" + long_tail, "a\x1A" + long_tail + "\r\n"},
       {"empty file", "", ""},
   };
   for (const Case& c : cases) {

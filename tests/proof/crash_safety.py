@@ -6,9 +6,12 @@ milliseconds, so that most kills land inside the file work. After each
 kill, svod.doc holds the records from before and a whole prefix of the
 unkilled run's records, every report there is identical to the unkilled
 run's, results.csv and trials.csv hold whole rows of the finished subjects
-only, and nothing else is left but a report being written under its
-temporary name. Then a new run in the same folder must start (the lock died
-with the program) and append its record whole.
+only, and nothing else is left but files being written under their
+temporary names and the subject's journal. Then a new run in the same
+folder must start (the lock died with the program), complete what the
+killed subject left, and append its own record whole; afterwards every
+subject with a record has its row and its HTML report and the reverse, a
+report never named is kept apart, and no temporary file is left.
 
     crash_safety.py BUILD_DIR [--kills N] [--seed N]"""
 import argparse
@@ -17,6 +20,7 @@ import csv
 import io
 import os
 import random
+import re
 import shutil
 import signal
 import subprocess
@@ -26,6 +30,8 @@ import time
 import proof_lib
 
 EARLIER = " Фамилия      : Ранее\r\n...\r\n\r\n".encode("cp866")
+JOURNAL = "subject.veld-journal"
+NAME_LABEL = " Фамилия      : ".encode("cp866")
 FILE_CALLS = "write,fsync,rename,renameat2,ftruncate,unlink,flock"
 
 
@@ -120,12 +126,11 @@ def check(folder, reference, records, setup):
     if kept is None:
         problems.append("svod.doc is not the earlier records and a whole prefix of the run's")
     reports = set(reference["reports"].values())
-    allowed = data_files(setup) | {"svod.doc", ".script", "report.doc.veld-tmp", "results.csv", "trials.csv",
-                                   "reports"}
+    allowed = data_files(setup) | {"svod.doc", ".script", "results.csv", "trials.csv", "reports", JOURNAL}
     # The HTML reports: each whole, or one being written under a temporary name.
     html = os.path.join(folder, "reports")
     for name in os.listdir(html) if os.path.isdir(html) else []:
-        if not name.startswith(".writing-") and not proof_lib.read(os.path.join(html, name)).endswith(b"</html>\n"):
+        if not name.endswith(".veld-tmp") and not proof_lib.read(os.path.join(html, name)).endswith(b"</html>\n"):
             problems.append(f"reports/{name} is not a whole HTML report")
     for name in os.listdir(folder):
         path = os.path.join(folder, name)
@@ -134,9 +139,50 @@ def check(folder, reference, records, setup):
                 problems.append(f"{name} differs from the unkilled run's")
             if name == "report.doc" and proof_lib.read(path) not in reports:
                 problems.append("report.doc is no whole report of the run")
-        elif name not in allowed:
+        elif name not in allowed and not name.endswith(".veld-tmp"):
             problems.append(f"unexpected file {name}")
     return problems, kept
+
+
+def subject_names(folder):
+    """The subjects' names in svod.doc's records, results.csv's rows and the
+    HTML reports' file names, each as a sorted list."""
+    summary = proof_lib.read(os.path.join(folder, "svod.doc"))
+    records = sorted(line[len(NAME_LABEL):].decode("cp866") for line in summary.split(b"\r\n")
+                     if line.startswith(NAME_LABEL))
+    records.remove("Ранее")
+    table = proof_lib.read(os.path.join(folder, "results.csv")).decode("utf-8-sig")
+    rows = list(csv.reader(io.StringIO(table, newline=""), delimiter=";"))
+    column = rows[0].index("name")
+    row_names = sorted(row[column] for row in rows[1:])
+    html = sorted(re.sub(r"^\d{4}-\d\d-\d\d_\d{6}_(.*?)(-\d+)?\.html$", r"\1", name).replace("_", " ")
+                  for name in os.listdir(os.path.join(folder, "reports")))
+    return records, row_names, html
+
+
+def check_after_restart(folder, reference):
+    """One subject, one set of files: the same subjects in all three, no
+    temporary file, no journal; a report kept apart is a whole one of the run."""
+    problems = []
+    records, rows, html = subject_names(folder)
+    if records != rows or records != html:
+        problems.append(f"subjects differ: {len(records)} records, {len(rows)} rows, {len(html)} HTML reports")
+    # Each row's 24 item rows in trials.csv, and no item rows without a row.
+    keyed = lambda name: [tuple(r[:2]) for r in csv.reader(io.StringIO(
+        proof_lib.read(os.path.join(folder, name)).decode("utf-8-sig"), newline=""), delimiter=";")][1:]
+    result_keys = keyed("results.csv")
+    trial_keys = keyed("trials.csv") if os.path.exists(os.path.join(folder, "trials.csv")) else []
+    if sorted(trial_keys) != sorted(key for key in result_keys for _ in range(24)):
+        problems.append(f"trials.csv has {len(trial_keys)} item rows for {len(result_keys)} results rows")
+    for root, _, names in os.walk(folder):
+        for name in names:
+            if name.endswith(".veld-tmp") or name == JOURNAL:
+                problems.append(f"left {os.path.relpath(os.path.join(root, name), folder)}")
+    kept_apart = [n for n in os.listdir(folder) if re.fullmatch(r"report-\d{4}-\d\d-\d\d_\d{6}(-\d+)?\.doc", n)]
+    for name in kept_apart:
+        if proof_lib.read(os.path.join(folder, name)) not in set(reference["reports"].values()):
+            problems.append(f"{name} is no whole report of the run")
+    return problems, len(records), len(kept_apart)
 
 
 def main():
@@ -144,7 +190,7 @@ def main():
     parser.add_argument("build_dir")
     parser.add_argument("--kills", type=int, default=200)
     parser.add_argument("--seed", type=int, default=20261)
-    parser.add_argument("--parallel", type=int, default=min(4, os.cpu_count() or 2))
+    parser.add_argument("--parallel", type=int, default=min(6, os.cpu_count() or 2))
     args = parser.parse_args()
     setup = proof_lib.Setup(args.build_dir)
     if setup.sanitized():
@@ -219,31 +265,55 @@ def main():
                 problems += check_results(folder, subjects, kept)
             problems += check_trials(folder, subjects)
             writing_report = os.path.exists(os.path.join(folder, "report.doc.veld-tmp"))
-            # The folder is free again, and a new run appends whole.
+            journal = os.path.exists(os.path.join(folder, JOURNAL))
+            # The folder is free again: the killed subject is completed (its
+            # record, if missing, first) and a new run appends whole.
             before = proof_lib.read(os.path.join(folder, "svod.doc"))
             code, stderr = setup.run(folder, continuation.keys(True, True))
+            recovered = "Прошлая работа программы была прервана" in stderr
+            written = re.search(r"дописаны \(файлов: (\d+)\)", stderr)
+            outputs_written = int(written.group(1)) if written else 0
+            completed = before + records[kept] if journal and kept is not None and kept < len(records) else None
+            after = proof_lib.read(os.path.join(folder, "svod.doc"))
+            subjects_checked = kept_apart = 0
             if code != 0:
                 problems.append(f"the run after the kill ended with {code}: {stderr.strip()}")
-            elif proof_lib.read(os.path.join(folder, "svod.doc")) != before + continuation.record():
+            elif after not in (before + continuation.record(), (completed or b"") + continuation.record()):
                 problems.append("the run after the kill did not append its record whole")
+            else:
+                more, subjects_checked, kept_apart = check_after_restart(folder, reference)
+                problems += more
             shutil.rmtree(folder)
-            return killed, kept, writing_report, problems
+            return (killed, kept, writing_report, problems, journal, recovered, subjects_checked, kept_apart,
+                    outputs_written)
 
         failures = 0
         kills = 0
         records_checked = 0
         inside_report = 0
+        journals = recoveries = subjects_checked = kept_apart = completions = outputs_completed = 0
         with concurrent.futures.ThreadPoolExecutor(args.parallel) as pool:
-            for index, (killed, kept, writing_report, problems) in enumerate(pool.map(kill_once, range(args.kills))):
+            for index, outcome in enumerate(pool.map(kill_once, range(args.kills))):
+                killed, kept, writing_report, problems, journal, recovered, checked, apart, written = outcome
                 kills += killed
                 records_checked += (kept or 0) + 1
                 inside_report += writing_report
+                journals += journal
+                recoveries += recovered
+                subjects_checked += checked
+                kept_apart += apart
+                completions += written > 0
+                outputs_completed += written
                 if problems:
                     failures += 1
                     print(f"crash_safety: kill {index} at {moments[index]:.3f} s: " + "; ".join(problems))
         print(f"crash_safety: unkilled run {run_seconds:.2f} s; {args.kills} runs, {kills} killed before their end, "
               f"{inside_report} of them while a report was being written; {records_checked} records checked "
               f"whole (after each kill, and each run after it)")
+        print(f"crash_safety: after the restarts {subjects_checked} subjects checked for one record, one row and "
+              f"one HTML report each; {journals} kills left a subject's journal, and start-up completed or "
+              f"kept apart what it held in {recoveries} runs: in {completions} it wrote {outputs_completed} missing "
+              f"outputs, and {kept_apart} reports never named were kept apart")
         print(f"crash_safety: {args.kills - failures} passed, {failures} failed")
         return 1 if failures else 0
     finally:

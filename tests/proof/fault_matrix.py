@@ -30,6 +30,7 @@ OLD_REPORT = b"an earlier report\r\n"
 RESULTS = "\ufeffrun_id;subject;status\r\n".encode("utf-8")
 DATA_FILES = ["answer.dat", "question.dat", "pic1.img", "interpre.doc", "veldmus.dat"]
 NOBODY = 65534
+JOURNAL = "subject.veld-journal"
 IS_ROOT = os.geteuid() == 0
 
 MESSAGES = {2: "файл не найден", 3: "путь не найден", 5: "доступ запрещён", 100: "ошибка чтения",
@@ -118,46 +119,69 @@ def full_disk(room):
     return prepare
 
 
-def read_only_folder(folder, _):
-    remove(os.path.join(folder, "svod.doc"))
-    os.chmod(folder, 0o555)
+def read_only_folder(missing):
+    def prepare(folder, _):
+        remove(os.path.join(folder, missing))
+        os.chmod(folder, 0o555)
+    return prepare
+
+
+def reports_as(kind):
+    def prepare(folder, _):
+        path = os.path.join(folder, "reports")
+        if kind == "a plain file":
+            with open(path, "wb") as f:
+                f.write(b"not a folder")
+        else:  # unwritable
+            os.mkdir(path)
+            os.chmod(path, 0o555)
+    return prepare
+
+
+def dangling_results(folder, _):
+    os.symlink("nowhere/results.csv", os.path.join(folder, "results.csv"))
 
 
 def cases():
     listed = []
+    # The subject's outputs are one unit: none is written (the record
+    # neither) unless all of them can be.
     for name in DATA_FILES:
         empty_code = 100 if name == "pic1.img" else 0
-        # The library is read after the record is written.
-        after_record = name == "interpre.doc"
         listed += [
-            Case(f"{name} missing", make("missing"), 2, name, record=after_record),
+            Case(f"{name} missing", make("missing"), 2, name),
             Case(f"{name} empty", make("empty"), empty_code, name),
-            Case(f"{name} unreadable", make("unreadable"), 5, name, unprivileged=True, record=after_record),
-            Case(f"{name} a folder", make("folder"), 5, name, record=after_record),
-            Case(f"{name} a FIFO", make("fifo"), 5, name, record=after_record),
-            Case(f"{name} a symbolic-link loop", make("link loop"), 3, name, record=after_record),
+            Case(f"{name} unreadable", make("unreadable"), 5, name, unprivileged=True),
+            Case(f"{name} a folder", make("folder"), 5, name),
+            Case(f"{name} a FIFO", make("fifo"), 5, name),
+            Case(f"{name} a symbolic-link loop", make("link loop"), 3, name),
         ]
+    # Every output is looked at before the subject starts.
     for name in ("svod.doc", "report.doc", "results.csv"):
-        on_report = name == "report.doc"
         listed += [
-            Case(f"{name} read-only", make("read-only"), 5, name, unprivileged=True, record=on_report),
-            Case(f"{name} a folder", make("folder"), 5, name, record=on_report),
-            Case(f"{name} a FIFO", make("fifo"), 5, name, record=on_report),
+            Case(f"{name} read-only", make("read-only"), 5, name, unprivileged=True),
+            Case(f"{name} a folder", make("folder"), 5, name),
+            Case(f"{name} a FIFO", make("fifo"), 5, name),
         ]
+    listed += [
+        Case("reports a plain file", reports_as("a plain file"), 5, "reports"),
+        Case("reports unwritable", reports_as("unwritable"), 5, "reports", unprivileged=True),
+        Case("results.csv a link that leads nowhere", dangling_results, 5, "results.csv"),
+        Case("the working folder read-only, no results.csv", read_only_folder("results.csv"), 5, "results.csv",
+             unprivileged=True),
+    ]
     listed += [
         Case("report.doc a symbolic link to svod.doc", link("report.doc a symbolic link to svod.doc"), 0),
         Case("report.doc a hard link of svod.doc", link("report.doc a hard link of svod.doc"), 0),
         Case("svod.doc a symbolic link to report.doc", link("svod.doc a symbolic link to report.doc"), 5,
-             "report.doc", record=True),
+             "report.doc"),
         Case("results.csv a symbolic link to svod.doc", results_link, 5, "results.csv"),
-        Case("a full file system", full_disk(0), 101, "svod.doc", needs_mount=True),
-        # tmpfs gives whole pages: the record fits in svod.doc's last page,
-        # the results table, created anew, does not; the report, written
-        # after it, is not begun.
-        Case("a file system with room for the record only", full_disk(1024), 101, "results.csv",
-             needs_mount=True, record=True),
-        Case("svod.doc under a file-size limit", lambda folder, _: None, 101, "svod.doc", limit=1024),
-        Case("the working folder read-only", read_only_folder, 5, "svod.doc", unprivileged=True),
+        # The subject's journal, which holds all of its outputs, is written
+        # first: without room for it, nothing of the subject is.
+        Case("a full file system", full_disk(0), 101, JOURNAL, needs_mount=True),
+        Case("a file system with room for the record only", full_disk(1024), 101, JOURNAL, needs_mount=True),
+        Case("svod.doc under a file-size limit", lambda folder, _: None, 101, JOURNAL, limit=1024),
+        Case("the working folder read-only", read_only_folder("svod.doc"), 5, "svod.doc", unprivileged=True),
     ]
     return listed
 
@@ -221,7 +245,7 @@ def run_case(setup, case, subject, skips):
                                      as_anyone=case.unprivileged and IS_ROOT)
         except subprocess.TimeoutExpired:
             return ["the program did not end within 60 s"]
-        if case.unprivileged or case.name == "the working folder read-only":
+        if case.unprivileged or case.name.startswith("the working folder read-only"):
             os.chmod(folder, 0o777)
         after = snapshot(folder)
         problems = []
@@ -245,7 +269,7 @@ def run_case(setup, case, subject, skips):
         if case.record and records_file not in before and case.code == 0:
             if after.get(records_file) != subject.record():
                 problems.append("svod.doc does not hold the record")
-        leftover = [n for n in after if n.endswith(".veld-tmp")]
+        leftover = [n for n in after if n.endswith(".veld-tmp") or n == JOURNAL]
         if leftover:
             problems.append(f"left {leftover}")
         return problems
@@ -258,6 +282,111 @@ def run_case(setup, case, subject, skips):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+# The laboratory tools, aimed at the program's files or under limits: they
+# never destroy, truncate or half write what is there.
+PROTOCOL = "Иванов;1980;высшее;м;23.12.26;tEesIiwMmtEesIiwMmtEesIi\n"
+ROW_FILE = "results.csv"
+
+
+class ToolCase:
+    def __init__(self, name, args, code, prepare=None, limit=None, message=None, stdin=PROTOCOL, hold_lock=False,
+                 completed_later=False):
+        self.name, self.args, self.code, self.prepare, self.limit = name, args, code, prepare, limit
+        self.message, self.stdin, self.hold_lock = message, stdin, hold_lock
+        self.completed_later = completed_later
+
+
+def tool_cases():
+    def padded_summary(folder):
+        # svod.doc a little under the limit: the record does not fit.
+        with open(os.path.join(folder, "svod.doc"), "ab") as f:
+            f.write(b"x" * (64 * 1024 - 60 - len(EARLIER)) + b"\r\n")
+
+    return [
+        # The journal keeps the protocol; the next run writes it whole.
+        ToolCase("veldoransk-score under a file-size limit", ["score"], 101, padded_summary, limit=64 * 1024,
+                 message="Ошибка ввода-вывода 101 (ошибка записи): svod.doc", completed_later=True),
+        ToolCase("veldoransk-export under a file-size limit", ["export", "-o", "group.xlsx", ROW_FILE], None,
+                 limit=4096),
+        ToolCase("veldoransk-score --summary results.csv", ["score", "--summary", ROW_FILE], 2,
+                 message="results.csv"),
+        ToolCase("veldoransk-export --force -o results.csv results.csv",
+                 ["export", "--force", "-o", ROW_FILE, ROW_FILE], 1, message="results.csv"),
+        ToolCase("veldoransk-export --force -o svod.doc svod.doc", ["export", "--force", "-o", "svod.doc", "svod.doc"],
+                 1, message="svod.doc"),
+        ToolCase("veldoransk-export --no-names --key results.csv --force",
+                 ["export", "--force", "-o", "group.xlsx", "--no-names", "--key", ROW_FILE, ROW_FILE], 1,
+                 message="results.csv"),
+        ToolCase("veldoransk-score in a folder where the program works", ["score"], 5, hold_lock=True,
+                 message="В этой папке уже работает программа"),
+    ]
+
+
+def run_tool_case(setup, case):
+    import fcntl
+    folder = setup.folder()
+    try:
+        with open(os.path.join(folder, "svod.doc"), "wb") as f:
+            f.write(EARLIER)
+        with open(os.path.join(folder, "report.doc"), "wb") as f:
+            f.write(OLD_REPORT)
+        # A results table with one row, made by the tool itself.
+        score = os.path.join(setup.build_dir, "tools", "score", "veldoransk-score")
+        made = subprocess.run([score, "--summary", "made.doc"], cwd=folder, input=PROTOCOL.encode(),
+                              capture_output=True)
+        if made.returncode != 0:
+            return [f"the results table was not made: {made.stderr.decode(errors='replace')}"]
+        for name in ("made.doc", "report.doc"):
+            os.unlink(os.path.join(folder, name))
+        with open(os.path.join(folder, "report.doc"), "wb") as f:
+            f.write(OLD_REPORT)
+        if case.prepare:
+            case.prepare(folder)
+        before = snapshot(folder)
+        tool = case.args[0]
+        command = [os.path.join(setup.build_dir, "tools", tool, f"veldoransk-{tool}"), *case.args[1:]]
+
+        def preexec():
+            if case.limit:
+                resource.setrlimit(resource.RLIMIT_FSIZE, (case.limit, case.limit))
+
+        lock = None
+        if case.hold_lock:
+            lock = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        try:
+            result = subprocess.run(command, cwd=folder, input=case.stdin.encode(), capture_output=True, timeout=120,
+                                    preexec_fn=preexec)
+        finally:
+            if lock is not None:
+                os.close(lock)
+        stderr = result.stderr.decode("utf-8", "replace")
+        after = snapshot(folder)
+        problems = []
+        if result.returncode < 0:
+            problems.append(f"killed by signal {-result.returncode}")
+        elif case.code is None and result.returncode == 0:
+            problems.append("exit 0 with its output incomplete")
+        elif case.code is not None and result.returncode != case.code:
+            problems.append(f"exit {result.returncode}, expected {case.code}: {stderr.strip()[:200]}")
+        if case.message and case.message not in stderr:
+            problems.append(f"message {stderr.strip()[:200]!r}, expected {case.message!r}")
+        for name, data in before.items():
+            if after.get(name) != data:
+                problems.append(f"{name} changed" if name in after else f"{name} is gone")
+        for name in after:
+            if name not in before and not (case.completed_later and name == JOURNAL):
+                problems.append(f"left {name}")
+        if case.completed_later:
+            again = subprocess.run(command, cwd=folder, input=case.stdin.encode(), capture_output=True, timeout=120)
+            records = proof_lib.read(os.path.join(folder, "svod.doc")).count(" Фамилия      : Иванов".encode("cp866"))
+            if again.returncode != 0 or records != 2 or os.path.exists(os.path.join(folder, JOURNAL)):
+                problems.append(f"the next run did not complete the journal: exit {again.returncode}, {records} records")
+        return problems
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -266,8 +395,9 @@ def main():
     skips = []
     passed = failed = 0
     try:
-        for case in cases():
-            problems = run_case(setup, case, subject, skips)
+        outcomes = [(case, run_case(setup, case, subject, skips)) for case in cases()]
+        outcomes += [(case, run_tool_case(setup, case)) for case in tool_cases()]
+        for case, problems in outcomes:
             if problems is None:
                 continue
             if problems:

@@ -214,20 +214,23 @@ TEST(FinishSubject, AFailedRenameEndsTheProgramAndOverwritesNothing) {
   }
 }
 
-// A name that is not a plain file name in the working folder is refused
-// under the prompt and asked again; the report keeps its name until a good
-// one comes.
-TEST(FinishSubject, ANameOutsideTheFolderOrTooLongIsAskedAgain) {
+// A name that is not a plain file name in the working folder, or one the
+// program keeps for its work in progress (which the next start would remove
+// or complete), is refused under the prompt and asked again; the report
+// keeps its name until a good one comes.
+TEST(FinishSubject, ANameOutsideTheFolderTooLongOrTheProgramsOwnIsAskedAgain) {
   const std::string outside = "Только имя файла, без / \\ и ..";
   const std::string too_long = "Слишком длинное имя, введите короче";
+  const std::string own = "Это имя служебное, введите другое";
   std::string long_name;
   for (int i = 0; i < 90; ++i) long_name += "№";  // 270 bytes in the file system
   const struct {
     std::string typed;  // UTF-8
     std::string refusal;
   } cases[] = {
-      {"../x.doc", outside}, {"sub/x.doc", outside}, {"a\\b.doc", outside},
-      {"..", outside},       {".", outside},         {long_name, too_long},
+      {"../x.doc", outside}, {"sub/x.doc", outside}, {"a\\b.doc", outside},        {"..", outside},
+      {".", outside},        {long_name, too_long},  {"report.doc.veld-tmp", own}, {"subject.veld-journal", own},
+      {"A.VELD-TMP", own},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

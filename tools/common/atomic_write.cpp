@@ -1,33 +1,15 @@
 #include "atomic_write.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <string>
+
+#include "platform/services/whole_files.h"
 
 namespace veld {
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
-  const std::string part = path + ".part";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(part, ignored);
-      if (error) *error = "cannot be written";
-      return false;
-    }
-  }
-  std::error_code renamed;
-  std::filesystem::rename(part, path, renamed);
-  if (renamed) {
-    std::error_code ignored;
-    std::filesystem::remove(part, ignored);
-    if (error) *error = "cannot be written: " + renamed.message();
-    return false;
-  }
-  return true;
+  const int result = WriteFileWhole(path, bytes);
+  if (result != 0 && error) *error = "cannot be written (error " + std::to_string(result) + ")";
+  return result == 0;
 }
 
 }  // namespace veld

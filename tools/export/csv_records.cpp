@@ -24,39 +24,28 @@ std::string InRussian(const std::string& error) {
   return error;
 }
 
-// Whether a quoted field is still open at the end of `text`: only a quote
-// at a field's start opens one (a stray quote elsewhere is the reader's to
-// refuse), and inside one a doubled quote is a quote.
-bool QuoteOpen(std::string_view text, char separator) {
-  bool quoted = false;
-  bool field_start = true;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c != '"') continue;
-      if (i + 1 < text.size() && text[i + 1] == '"') {
-        ++i;
-        continue;
-      }
-      quoted = false;
-    } else if (c == '"' && field_start) {
-      quoted = true;
-    }
-    field_start = !quoted && (c == separator || c == '\n');
-  }
-  return quoted;
-}
-
 }  // namespace
 
-CsvRecordReader::CsvRecordReader(std::istream& in, char separator) : in_(in), separator_(separator) {}
+CsvRecordReader::CsvRecordReader(std::istream& in, char separator, RecordStart record_start)
+    : in_(in), separator_(separator), record_start_(record_start) {}
 
 bool CsvRecordReader::ReadLine(std::string& line) {
-  bool too_long = false;
-  if (!GetBoundedLine(in_, line, kLineBytesLimit, too_long)) return false;
-  too_long_ = too_long_ || too_long;
+  if (unread_) {
+    unread_ = false;
+    line = std::move(unread_line_);
+  } else {
+    bool too_long = false;
+    if (!GetBoundedLine(in_, line, kLineBytesLimit, too_long)) return false;
+    too_long_ = too_long_ || too_long;
+  }
   ++line_;
   return true;
+}
+
+void CsvRecordReader::Unread(std::string line) {
+  unread_ = true;
+  unread_line_ = std::move(line);
+  --line_;
 }
 
 bool CsvRecordReader::Next(CsvInputRecord& record) {
@@ -67,11 +56,24 @@ bool CsvRecordReader::Next(CsvInputRecord& record) {
   if (!ReadLine(text)) return false;
   record.line = line_;
   // A quoted field may hold line ends; the record then goes on, within the
-  // bound of one line.
+  // bound of one line. The quote is followed piece by piece, so that a long
+  // record costs its length.
+  CsvQuoteScan scan(separator_);
+  scan.Feed(text);
   std::string line;
-  while (!too_long_ && QuoteOpen(text, separator_) && ReadLine(line)) {
+  while (!too_long_ && scan.QuoteOpen() && ReadLine(line)) {
+    if (record_start_ && record_start_(line)) {
+      Unread(std::move(line));
+      record.error =
+          "запись оборвана внутри поля в кавычках; следующая запись читается со строки " + std::to_string(line_ + 1);
+      return true;
+    }
     if (text.size() + line.size() >= kLineBytesLimit) too_long_ = true;
-    if (!too_long_) text.append("\n").append(line);
+    if (!too_long_) {
+      scan.Feed("\n");
+      scan.Feed(line);
+      text.append("\n").append(line);
+    }
   }
   if (too_long_) {
     record.error = "запись длиннее " + std::to_string(kLineBytesLimit >> 20) + " МиБ: это не строка таблицы";

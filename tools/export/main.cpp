@@ -6,6 +6,7 @@
 
 #include "desktop_export.h"
 #include "export_run.h"
+#include "platform/files/files.h"
 #include "platform/services/wall_clock.h"
 #include "tool_front.h"
 
@@ -132,5 +133,7 @@ int FromExplorer(const std::vector<std::string>& dropped) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails and is handled; no signal ends the tool.
+  PrepareFileLayer();
   return front::RunTool(argc, argv, "veldoransk-export", FromCommandLine, FromExplorer);
 }

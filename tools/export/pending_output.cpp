@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "output/data_forms.h"
 #include "platform/files/files.h"
 #include "utf8_path.h"
 
@@ -22,12 +23,20 @@ std::string UniquePart() {
 
 PendingOutput::PendingOutput(std::string path, bool replace) : path_(std::move(path)), replace_(replace) {
   std::error_code error;
+  // The program's own data in place of an output is never replaced, not
+  // even with --force: an export aimed at its own input would destroy it.
+  const DataForm held = DataFormOfFile(path_);
+  if (held != DataForm::None) {
+    throw ExportError{"файл " + path_ + " содержит " + DataFormName(held) +
+                      ": его нельзя заменить ни с --force, ни без; выберите другое имя"};
+  }
   const fs::path target = PathFromUtf8(path_);
   if (!replace_ && fs::exists(target, error)) {
     throw ExportError{"файл " + path_ + " уже есть; выберите другое имя или добавьте --force, чтобы заменить его"};
   }
   const std::string hidden = "." + Utf8FromPath(target.filename()) + ".";
-  temporary_ = Utf8FromPath(target.parent_path() / PathFromUtf8(hidden + UniquePart() + ".part"));
+  // The program's one naming scheme for files being written.
+  temporary_ = Utf8FromPath(target.parent_path() / PathFromUtf8(hidden + UniquePart() + std::string(kAsideSuffix)));
 }
 
 PendingOutput::~PendingOutput() {

@@ -20,6 +20,12 @@ bool IsRunId(const std::string& text) {
   return true;
 }
 
+// A line that can only be a row's first: the run id, 32 hex digits, and
+// the separator.
+bool BeginsRow(std::string_view line) {
+  return line.size() > kRunIdDigits && IsRunId(std::string(line.substr(0, kRunIdDigits))) && line[kRunIdDigits] == ';';
+}
+
 std::string ColumnError(const std::string& column, const std::string& value, const std::string& what) {
   return "столбец " + column + ": «" + value + "» — " + what;
 }
@@ -34,7 +40,7 @@ ResponseCode CodeOfFactorName(const std::string& name) {
 }
 
 ResultsFileReader::ResultsFileReader(std::istream& in, std::string file_name)
-    : records_(in, ';'), file_name_(std::move(file_name)) {}
+    : records_(in, ';', BeginsRow), file_name_(std::move(file_name)) {}
 
 bool ResultsFileReader::ReadHeader(std::string& error) {
   CsvInputRecord header;

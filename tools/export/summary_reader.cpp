@@ -105,13 +105,18 @@ bool SummaryFileReader::Next(GroupRow& row, std::string& error) {
   row.fields[ColumnIndex("name")] = Utf8FromCp866(line.substr(NameLabel().size()));
   row.fields[ColumnIndex("status")] = "complete";
 
+  // A record cut short (a power cut) is followed by the next one's name
+  // line, which is left for the next record.
+  const auto next_line = [&](std::string& into) {
+    return PeekLine(into) && into.rfind(NameLabel(), 0) != 0 && ReadLine(into);
+  };
   std::array<std::string, 6> sums;
-  if (!ReadLine(line) || !ParseLabelled(line, SumLabels(), sums)) {
-    return fail("вторая строка записи не «Линия Е= … Тип NP= …»");
+  if (!next_line(line) || !ParseLabelled(line, SumLabels(), sums)) {
+    return fail("вторая строка записи не «Линия Е= … Тип NP= …» (запись оборвана?)");
   }
   std::array<std::string, 9> counts;
-  if (!ReadLine(line) || !ParseLabelled(line, CountLabels(), counts)) {
-    return fail("третья строка записи не «E\"=… k=…»");
+  if (!next_line(line) || !ParseLabelled(line, CountLabels(), counts)) {
+    return fail("третья строка записи не «E\"=… k=…» (запись оборвана?)");
   }
   for (std::size_t s = 0; s < sums.size(); ++s) row.fields[ColumnIndex(kSumNames[s])] = sums[s];
   for (std::size_t f = 0; f < counts.size(); ++f) row.fields[ColumnIndex(kFactorNames[f])] = counts[f];

@@ -135,6 +135,12 @@ int ConvertImgToPng(const std::string& img_path, const std::string& png_path, st
 int PictureToolMain(int argc, const char* const* argv, std::ostream& err) {
   if (argc == 4) {
     const std::string command = argv[1];
+    std::error_code error;
+    if (std::filesystem::equivalent(argv[2], argv[3], error)) {
+      // The picture written in place of the one read would lose it.
+      err << "veldoransk-picture: " << argv[3] << " is the file read; nothing written\n";
+      return 2;
+    }
     if (command == "to-img") return ConvertPngToImg(argv[2], argv[3], err);
     if (command == "to-png") return ConvertImgToPng(argv[2], argv[3], err);
   }

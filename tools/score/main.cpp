@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "desktop_score.h"
+#include "platform/files/files.h"
 #include "platform/services/wall_clock.h"
 #include "score_run.h"
 #include "tool_front.h"
@@ -118,5 +119,7 @@ int FromExplorer(const std::vector<std::string>& dropped) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails and is handled; no signal ends the tool.
+  PrepareFileLayer();
   return front::RunTool(argc, argv, "veldoransk-score", FromCommandLine, FromExplorer);
 }

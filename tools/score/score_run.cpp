@@ -1,5 +1,6 @@
 #include "score_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -7,10 +8,12 @@
 #include <vector>
 
 #include "items/item_files.h"
+#include "output/data_forms.h"
 #include "output/html_report_data.h"
 #include "output/html_report_file.h"
 #include "output/report.h"
 #include "output/results_file.h"
+#include "output/subject_outputs.h"
 #include "output/summary.h"
 #include "platform/files/files.h"
 #include "platform/pc/cp866.h"
@@ -199,6 +202,77 @@ bool FileName(const std::string& utf8, std::string& name, std::ostream& err) {
   return all_mapped;
 }
 
+// A file the tool writes (UTF-8) and the form it writes it in.
+struct Target {
+  const char* option;
+  std::string path;
+  DataForm own_form;
+};
+
+bool SamePath(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return !a.empty() && !b.empty() && std::filesystem::equivalent(PathFromUtf8(a), PathFromUtf8(b), error);
+}
+
+// True, with the reason told, when a file the tool would write is one of
+// what it reads, another of its outputs, or holds the program's data in a
+// form other than the one written there: aimed at the wrong file, the tool
+// would destroy data, so nothing is written.
+bool AimedAtWrongFile(const ScoreOptions& options, std::ostream& err) {
+  std::vector<Target> targets = {{"--summary", options.summary, DataForm::Summary},
+                                 {"--results", options.results, DataForm::Results}};
+  if (options.out_dir.empty()) targets.push_back({"report.doc", kReportFileName, DataForm::Report});
+  const std::vector<std::pair<const char*, std::string>> inputs = {
+      {"файл протоколов", options.input == "-" ? "" : options.input},
+      {"--rescore", options.rescore},
+      {"--library", options.library}};
+  for (std::size_t t = 0; t < targets.size(); ++t) {
+    const Target& target = targets[t];
+    for (const auto& [what, path] : inputs) {
+      if (SamePath(target.path, path)) {
+        err << "veldoransk-score: " << target.option << " " << target.path << " — это " << what
+            << ", который читается: писать в него нельзя; ничего не записано\n";
+        return true;
+      }
+    }
+    for (std::size_t other = 0; other < t; ++other) {
+      if (SamePath(target.path, targets[other].path)) {
+        err << "veldoransk-score: " << target.option << " и " << targets[other].option << " — один и тот же файл "
+            << target.path << "; ничего не записано\n";
+        return true;
+      }
+    }
+    const DataForm form = DataFormOfFile(target.path);
+    if (form != DataForm::None && form != target.own_form) {
+      err << "veldoransk-score: " << target.option << " " << target.path << " содержит " << DataFormName(form)
+          << ": писать туда нельзя, данные пропали бы; ничего не записано\n";
+      return true;
+    }
+  }
+  return false;
+}
+
+// The folder a file is in, as the file layer names it.
+std::string FolderOf(const std::string& utf8_path) {
+  const std::filesystem::path parent = std::filesystem::path(utf8_path).parent_path();
+  return Cp866FromUtf8(parent.empty() ? "." : parent.string());
+}
+
+// Takes the lock of each folder written into, as the program holds its
+// own: a folder where the program (or another tool) works refuses the tool.
+std::vector<FileHandle> LockFolders(const ScoreOptions& options) {
+  std::vector<std::string> folders;
+  for (const std::string& path : {options.summary, options.results,
+                                  options.out_dir.empty() ? std::string(kReportFileName) : options.out_dir + "/."}) {
+    std::error_code error;
+    const std::string folder = std::filesystem::weakly_canonical(Utf8FromCp866(FolderOf(path)), error).string();
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  std::vector<FileHandle> locks;
+  for (const std::string& folder : folders) locks.push_back(LockWorkingFolder(Cp866FromUtf8(folder)));
+  return locks;
+}
+
 }  // namespace
 
 int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -217,6 +291,9 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
   }
 
   std::string summary, results, library;
+  std::vector<FileHandle> locks;
+  // Beside the summary: one subject's outputs as one unit.
+  const std::string journal = FolderOf(options.summary) + "/" + kSubjectJournalName;
   if (!options.check) {
     if (input.protocols.size() > 1 && options.out_dir.empty()) {
       err << "veldoransk-score: протоколов " << input.protocols.size()
@@ -229,26 +306,17 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
         !FileName(options.library, library, err)) {
       return 2;
     }
-    std::error_code same;
-    if (!options.rescore.empty() &&
-        std::filesystem::equivalent(PathFromUtf8(options.rescore), PathFromUtf8(options.results), same)) {
+    if (SamePath(options.rescore, options.results)) {
       err << "veldoransk-score: пересчёт " << options.rescore
           << " дописал бы строки в ту же таблицу: укажите другую --results ФАЙЛ; ничего не записано\n";
       return 2;
     }
+    if (AimedAtWrongFile(options, err)) return 2;
     TextFile probe;
     TextAssign(probe, library);
     if (TextProbeReset(probe) != kIoOk) {
       err << "veldoransk-score: библиотека " << options.library << " не читается; ничего не записано\n";
       return 2;
-    }
-    // A results table that is not this program's ends the run before
-    // anything is written, as it does in the program.
-    try {
-      CheckResultsFile(results);
-    } catch (const ProgramExit& exit) {
-      err << "veldoransk-score: ничего не записано\n";
-      return exit.code;
     }
     if (!options.out_dir.empty()) {
       std::error_code error;
@@ -257,6 +325,21 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
         err << "veldoransk-score: каталог " << options.out_dir << " не создаётся\n";
         return 2;
       }
+    }
+    // A results table that is not this program's ends the run before
+    // anything is written, as it does in the program. A subject that a
+    // stopped run of the tool left half written is completed first.
+    try {
+      locks = LockFolders(options);
+      FolderRecovery recovery;
+      CompleteSubjectJournal(journal, recovery);
+      if (recovery.journal_found) {
+        err << "veldoransk-score: прерванная прошлая запись дописана (файлов: " << recovery.outputs_written << ")\n";
+      }
+      CheckResultsFile(results);
+    } catch (const ProgramExit& exit) {
+      err << "veldoransk-score: ничего не записано\n";
+      return exit.code;
     }
   }
 
@@ -296,18 +379,19 @@ int RunScore(const ScoreOptions& options, std::istream& in, std::ostream& out, s
         TextCreateNew(reserved);
         TextClose(reserved);
       }
-      WriteSummary(state, summary);
-      SubjectResult row = SubjectResultOf(state, true, state.SubjectFinished);
-      row.started = StartOf(protocol);
-      row.trials.clear();  // no screen showed a paper protocol: no trials.csv rows
-      AppendResultsRow(results, row);
-      const CopiedParagraphs paragraphs = WriteReport(state, report, library);
-      if (!options.out_dir.empty()) {
-        HtmlReport html = HtmlReportFromRun(state, paragraphs);
-        html.started = row.started ? FormatIso8601(*row.started) : "";
-        html.from_paper = !protocol.stored;
-        WriteHtmlReport(html, options.out_dir, stem);
-      }
+      SubjectFiles files;
+      files.summary = summary;
+      files.results = results;
+      files.report = report;
+      files.library = library;
+      files.html_directory = options.out_dir;
+      files.html_stem = stem;
+      files.journal = journal;
+      files.start_known = StartOf(protocol).has_value();
+      files.report_awaits_name = false;
+      files.trials.clear();  // no screen showed a paper protocol: no trials.csv rows
+      files.from_paper = !protocol.stored;
+      WriteSubjectOutputs(state, files);
     } catch (const ProgramExit& exit) {
       err << protocol.where << ": запись прервана; записано протоколов: " << written << "\n";
       return exit.code;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "platform/pc/cp866.h"
@@ -13,9 +14,6 @@ namespace {
 
 // Text is read in pieces of this size.
 constexpr std::size_t kPieceBytes = 64 * 1024;
-// Appended to a name for the file that TextRewrite writes before it is put
-// in place.
-constexpr std::string_view kReplacementSuffix = ".veld-tmp";
 
 // File names are CP866 like every text of the program (an operator may type
 // a Cyrillic name for the report); the file system gets them as UTF-8.
@@ -149,6 +147,53 @@ void UnplacedFile::Discard() {
   path_.clear();
 }
 
+bool IsProgramWorkName(std::string_view name) {
+  // Any case: the Windows file system does not tell them apart.
+  std::string lower(name);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower.find(kWorkNameMark) != std::string::npos;
+}
+
+int OpenAside(const std::string& path, bool fresh, FileHandle& file, UnplacedFile& aside) {
+  static std::minstd_rand names{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temporary = fresh ? path + "." + std::to_string(names() % 1000000000u) + std::string(kAsideSuffix)
+                                        : path + std::string(kAsideSuffix);
+    // A fixed name left by a program that was stopped while writing.
+    if (!fresh) files_os::Remove(temporary);
+    files_os::NativeFile created = files_os::kNoFile;
+    const int result = files_os::CreateNew(temporary, created);
+    if (result == kIoOk) {
+      file = FileHandle(created);
+      aside.Set(temporary);
+      return kIoOk;
+    }
+    // Only a fresh name already taken is worth another try.
+    if (!fresh || result != kIoAccessDenied || files_os::KindOf(temporary) == files_os::EntryKind::Missing) {
+      return result;
+    }
+  }
+  return kIoAccessDenied;
+}
+
+int CloseAside(FileHandle& file) {
+  const int synced = files_os::Sync(file.Get());
+  const int closed = file.Close();
+  return synced != kIoOk ? kIoWriteError : closed;
+}
+
+int PlaceAside(UnplacedFile& aside, const std::string& path, bool replace, bool* name_taken) {
+  const int result =
+      replace ? files_os::RenameReplacing(aside.Path(), path) : files_os::RenameNoReplace(aside.Path(), path);
+  if (name_taken) *name_taken = result == kIoAccessDenied && files_os::KindOf(path) != files_os::EntryKind::Missing;
+  if (result != kIoOk) return result;
+  aside.Placed();
+  files_os::SyncFolderOf(path);
+  return kIoOk;
+}
+
 void TextAssign(TextFile& file, std::string name) {
   file.handle = FileHandle();  // closed before a temporary file is removed
   file = TextFile{};
@@ -172,13 +217,7 @@ void TextRewrite(TextFile& file) {
     case files_os::EntryKind::Missing:
     case files_os::EntryKind::Link: break;
   }
-  // A temporary file left by a program that was stopped while writing.
-  const std::string temporary = path + std::string(kReplacementSuffix);
-  files_os::Remove(temporary);
-  files_os::NativeFile created = files_os::kNoFile;
-  Check(files_os::CreateNew(temporary, created), file);
-  file.replacement.Set(temporary);
-  file.handle = FileHandle(created);
+  Check(OpenAside(path, false, file.handle, file.replacement), file);
   file.pending.clear();
   file.mode = TextFile::Mode::Writing;
 }
@@ -238,16 +277,39 @@ void TextClose(TextFile& file) {
       }
       // The new file reaches the disk whole before it takes the old one's
       // place, and its name reaches the disk with it.
-      if (files_os::Sync(file.handle.Get()) != kIoOk || file.handle.Close() != kIoOk) {
-        FatalIoError(kIoWriteError, file.name);
-      }
-      const std::string path = SystemPath(file.name);
-      Check(files_os::RenameReplacing(file.replacement.Path(), path), file);
-      file.replacement.Placed();
-      files_os::SyncFolderOf(path);
+      if (CloseAside(file.handle) != kIoOk) FatalIoError(kIoWriteError, file.name);
+      Check(PlaceAside(file.replacement, SystemPath(file.name), true), file);
       break;
     }
   }
+}
+
+std::uint64_t TextSize(TextFile& file) {
+  RequireWriting(file);
+  std::uint64_t size = 0;
+  Check(files_os::Size(file.handle.Get(), size), file);
+  return size;
+}
+
+std::string_view TextMissingLineEnd(TextFile& file) {
+  const std::uint64_t size = TextSize(file);
+  if (size == 0) return {};
+  const std::string last = TextBytesAt(file, size - 1, 1);
+  return last == "\n" ? "" : last == "\r" ? "\n" : "\r\n";
+}
+
+std::string TextBytesAt(TextFile& file, std::uint64_t offset, std::size_t count) {
+  RequireWriting(file);
+  std::string bytes(count, '\0');
+  std::size_t done = 0;
+  while (done < count) {
+    std::size_t got = 0;
+    Check(files_os::ReadAt(file.handle.Get(), bytes.data() + done, count - done, offset + done, got), file);
+    if (got == 0) break;
+    done += got;
+  }
+  bytes.resize(done);
+  return bytes;
 }
 
 TextLine TextReadLine(TextFile& file) {
@@ -313,6 +375,8 @@ FileNameProblem CheckFileName(const std::string& name) {
     return FileNameProblem::NotInFolder;
   }
   if (SystemPath(name).size() > files_os::MaxNameBytes()) return FileNameProblem::TooLong;
+  // The next subject's report would remove or complete it.
+  if (IsProgramWorkName(name)) return FileNameProblem::ProgramWork;
   return FileNameProblem::None;
 }
 
@@ -323,6 +387,30 @@ bool ReplacingLoses(const std::string& name, const std::string& other) {
   return files_os::KindOf(path) == files_os::EntryKind::RegularFile && files_os::LinkCount(path) == 1 &&
          files_os::SameFile(path, SystemPath(other));
 }
+
+int ProbeOutput(const std::string& name, bool append) {
+  const std::string path = SystemPath(name);
+  const files_os::EntryKind kind = files_os::KindOf(path);
+  // A link is written through when it leads to a file; one that leads
+  // nowhere is the kind of name that creating refuses.
+  if (kind == files_os::EntryKind::Link && !files_os::SameFile(path, path)) return kIoAccessDenied;
+  if (kind == files_os::EntryKind::Other) return kIoAccessDenied;
+  if (append && kind != files_os::EntryKind::Missing) {
+    files_os::NativeFile opened = files_os::kNoFile;
+    bool created = false;
+    const int result = files_os::OpenForAppending(path, files_os::AppendOpen::ExistingOnly, opened, created);
+    if (result == kIoOk) files_os::Close(opened);
+    return result;
+  }
+  if (kind == files_os::EntryKind::RegularFile && !files_os::MayWrite(path)) return kIoAccessDenied;
+  // Created, or replaced through a temporary file beside it: the folder
+  // must take a new file. The probe goes away with `aside`.
+  UnplacedFile aside;
+  FileHandle probe;
+  return OpenAside(path, true, probe, aside);
+}
+
+bool NameTaken(const std::string& name) { return files_os::KindOf(SystemPath(name)) != files_os::EntryKind::Missing; }
 
 void BinaryAssign(BinaryFile& file, std::string name) {
   file = BinaryFile{};
@@ -375,15 +463,15 @@ void BinaryClose(BinaryFile& file) {
 
 void PrepareFileLayer() { files_os::KeepFileSizeLimitAnError(); }
 
-FileHandle LockWorkingFolder() {
+FileHandle LockWorkingFolder(const std::string& folder) {
   files_os::NativeFile lock = files_os::kNoFile;
-  const int result = files_os::LockWorkingFolder(lock);
+  const int result = files_os::LockWorkingFolder(SystemPath(folder), lock);
   if (result == kIoAccessDenied) {
     EndWithMessage(kIoAccessDenied,
                    "В этой папке уже работает программа. Вторую копию запускать нельзя: результаты "
                    "испытуемых смешаются. Завершите первую копию или запустите программу в другой папке.");
   }
-  if (result != kIoOk) FatalIoError(result, ".");
+  if (result != kIoOk) FatalIoError(result, folder);
   return FileHandle(lock);
 }
 

@@ -84,6 +84,26 @@ class UnplacedFile {
   std::string path_;
 };
 
+// Every file this program writes aside before giving it its name ends in
+// this, and every file of its own work in progress has ".veld-" in its name
+// (the subject's journal): start-up finds what a stopped program left.
+inline constexpr std::string_view kAsideSuffix = ".veld-tmp";
+inline constexpr std::string_view kWorkNameMark = ".veld-";
+// True for a name the program keeps for its work in progress.
+bool IsProgramWorkName(std::string_view name);
+
+// Opens a new file under the program's temporary name for `path` (UTF-8):
+// `path` + kAsideSuffix, a leftover of that name replaced; with `fresh`, a
+// name of its own beside `path`, for a folder that several writers share.
+int OpenAside(const std::string& path, bool fresh, FileHandle& file, UnplacedFile& aside);
+// Forces the aside file to the disk and closes it.
+int CloseAside(FileHandle& file);
+// Gives the closed aside file the name `path`, replacing a file of that
+// name or (`replace` false) failing with access denied when there is one,
+// even in a race; the folder is forced to the disk. `name_taken` is set
+// when an existing name was why it failed.
+int PlaceAside(UnplacedFile& aside, const std::string& path, bool replace, bool* name_taken = nullptr);
+
 // A text-file variable: it carries a name, and is closed, open for reading
 // or open for writing.
 struct TextFile {
@@ -129,6 +149,12 @@ std::uint64_t TextAppendRaw(TextFile& file);
 void TextCreateNew(TextFile& file);
 // Writes what is pending and closes.
 void TextClose(TextFile& file);
+// For a file open for appending: its length; what its last line lacks of
+// its line end (nothing, LF after a CR, or CR LF); `count` of its bytes
+// from `offset` (fewer at its end).
+std::uint64_t TextSize(TextFile& file);
+std::string_view TextMissingLineEnd(TextFile& file);
+std::string TextBytesAt(TextFile& file, std::uint64_t offset, std::size_t count);
 
 // Reads one TextLine: the bytes up to CR (at most 255, the rest of a longer
 // line skipped), CR and an LF after it consumed; at the end (or at a 0x1A)
@@ -153,7 +179,7 @@ void TextFlush(TextFile& file);
 void TextRename(TextFile& file, const std::string& new_name);
 
 // Why a name typed for a file is not a plain name in the working folder.
-enum class FileNameProblem { None, NotInFolder, TooLong };
+enum class FileNameProblem { None, NotInFolder, TooLong, ProgramWork };
 FileNameProblem CheckFileName(const std::string& name);
 // True when both names are the same file.
 bool SameFile(const std::string& a, const std::string& b);
@@ -161,6 +187,15 @@ bool SameFile(const std::string& a, const std::string& b);
 // (`other` is a link to it): putting a new file in place of `name` would
 // lose what `other` holds.
 bool ReplacingLoses(const std::string& name, const std::string& other);
+
+// Before anything is written: whether the output `name` can be written. A
+// file there must take appending (`append`) or being replaced; a missing
+// one, like the temporary file of a replacement, must be creatable. kIoOk
+// or the fatal check's number: a link that leads nowhere is access denied,
+// as creating through it would be.
+int ProbeOutput(const std::string& name, bool append);
+// Whether anything (a file, a link, a folder) has that name.
+bool NameTaken(const std::string& name);
 
 // A binary file variable with a record size of one byte.
 struct BinaryFile {
@@ -186,6 +221,8 @@ void PrepareFileLayer();
 // Taken once the screen is open and held while the program runs: a second
 // program in the same folder is refused with a message and exit code 5, as
 // two programs writing svod.doc and report.doc mix their subjects.
-[[nodiscard]] FileHandle LockWorkingFolder();
+// A tool that writes into a folder (a name as the file layer takes it)
+// takes the same lock, and is refused in the same way.
+[[nodiscard]] FileHandle LockWorkingFolder(const std::string& folder = ".");
 
 }  // namespace veld

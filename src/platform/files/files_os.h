@@ -74,10 +74,10 @@ std::size_t MaxNameBytes();
 // (a separator; on Windows also the drive or stream colon).
 const char* NameLeavingCharacters();
 
-// Takes the lock that only one program in the working folder can hold;
+// Takes the lock that only one program in a working folder (UTF-8) can hold;
 // the system drops it when the program ends, however it ends. Access denied
 // when another program holds it.
-int LockWorkingFolder(NativeFile& lock);
+int LockWorkingFolder(const std::string& folder, NativeFile& lock);
 
 // A write past the file-size limit must fail with an error, not end the
 // program by a signal.

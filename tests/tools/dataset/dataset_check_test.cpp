@@ -241,6 +241,31 @@ const Case kCases[] = {
        fs::create_directory(set.path() / "svod.doc");
        return std::vector<Expected>{{"svod.doc", 0, Effect::Stops, "не читается"}};
      }},
+    {"svod.doc whose last record was cut",
+     [](const DataSet& set) {
+       set.SetBytes("svod.doc", "record\r\n\r\n Fam");
+       return std::vector<Expected>{{"svod.doc", 0, Effect::Form, "не закончена"}};
+     }},
+    {"svod.doc ending in NUL bytes",
+     [](const DataSet& set) {
+       set.SetBytes("svod.doc", "record\r\n" + std::string(7, '\0'));
+       return std::vector<Expected>{{"svod.doc", 0, Effect::Form, "7 нулевых байт"}};
+     }},
+    {"results.csv cut inside a quoted field",
+     [](const DataSet& set) {
+       set.SetBytes("results.csv", ResultsHeaderLine() + "0123456789abcdef0123456789abcdef;1;complete;;;\"Ива");
+       return std::vector<Expected>{{"results.csv", 0, Effect::Form, "внутри поля в кавычках"}};
+     }},
+    {"reports that is a plain file",
+     [](const DataSet& set) {
+       set.SetBytes("reports", "not a folder");
+       return std::vector<Expected>{{"reports", 0, Effect::Stops, "ошибка 5"}};
+     }},
+    {"results.csv a link that leads nowhere",
+     [](const DataSet& set) {
+       fs::create_symlink("nowhere/results.csv", set.path() / "results.csv");
+       return std::vector<Expected>{{"results.csv", 0, Effect::Stops, "ошибка 5"}};
+     }},
 };
 
 std::string Describe(const Findings& findings) { return FormatFindings(findings); }

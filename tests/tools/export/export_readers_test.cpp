@@ -9,6 +9,7 @@
 
 #include "csv_records.h"
 #include "model/run_state.h"
+#include "output/results_table.h"
 #include "output/summary.h"
 #include "platform/pc/cp866.h"
 #include "results_reader.h"
@@ -193,6 +194,79 @@ TEST(SummaryRecords, RecordsWrittenByTheProgramAreReadBack) {
   EXPECT_EQ(row.Field("NP"), "8");
 
   EXPECT_FALSE(reader.Next(row, error)) << "nothing is read behind the Ctrl-Z";
+}
+
+// What a power cut leaves at the end of a file, with the next subject's
+// data behind it as the program appends it: the damaged record is reported
+// with its line, and every later one is read.
+TEST(TornTails, AResultsRowCutInsideAQuotedFieldHidesNoLaterRow) {
+  SubjectResult result;
+  result.run_id = "0123456789abcdef0123456789abcdef";
+  result.protocol = "tE";
+  result.response_times_ms = {std::nullopt, std::nullopt};
+  result.questionnaire.Name = Cp866FromUtf8("Иванов; Иван");  // quoted in the file
+  const std::string first = CsvRecord(ResultsFields(result));
+  std::string later;
+  for (unsigned subject = 2; subject <= 4; ++subject) {
+    result.subject_number = subject;
+    result.questionnaire.Name = Cp866FromUtf8("Пётр \"Большой\"");
+    later += CsvRecord(ResultsFields(result));
+  }
+  const std::string torn = first.substr(0, first.find("Иванов") + 4);
+  for (const std::string& between : {std::string("\r\n"), std::string("\"\r\n")}) {
+    SCOPED_TRACE(between);
+    std::istringstream in(ResultsHeaderLine() + torn + between + later);
+    ResultsFileReader reader(in, "results.csv");
+    std::string error;
+    ASSERT_TRUE(reader.ReadHeader(error)) << error;
+    GroupRow row;
+    ASSERT_TRUE(reader.Next(row, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(row.source_line, 2);
+    for (const std::string subject : {"2", "3", "4"}) {
+      ASSERT_TRUE(reader.Next(row, error));
+      EXPECT_EQ(error, "") << subject;
+      EXPECT_EQ(row.Field("subject"), subject);
+      EXPECT_EQ(row.source_line, std::stoi(subject) + 1);
+    }
+    EXPECT_FALSE(reader.Next(row, error));
+  }
+}
+
+TEST(TornTails, ASummaryRecordCutShortHidesNoLaterRecord) {
+  ScratchDirectory dir;
+  RunState state;
+  state.Subject.Name = Cp866FromUtf8("Первая");
+  for (std::size_t k = 1; k <= 24; ++k) state.Protocol[k] = 't';
+  TallyFactors(state);
+  WriteSummary(state);
+  const std::string record = ReadBytes(dir.path() / "svod.doc");
+  const struct {
+    const char* what;
+    std::string tail;
+  } cases[] = {
+      {"cut in its name line", record.substr(0, 10)},
+      {"cut in its counts line", record.substr(0, record.size() - 20)},
+      {"a tail of NUL bytes", std::string(300, '\0')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(dir.path() / "svod.doc", record + c.tail);
+    WriteSummary(state);  // the next subject's record, as the program appends it
+    std::istringstream in(ReadBytes(dir.path() / "svod.doc"));
+    SummaryFileReader reader(in, "svod.doc");
+    GroupRow row;
+    std::string error;
+    ASSERT_TRUE(reader.Next(row, error));
+    EXPECT_EQ(error, "");
+    ASSERT_TRUE(reader.Next(row, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(row.source_line, 5);
+    ASSERT_TRUE(reader.Next(row, error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(row.Field("name"), "Первая");
+    EXPECT_FALSE(reader.Next(row, error));
+  }
 }
 
 }  // namespace

@@ -144,6 +144,13 @@ TEST_F(PictureConverter, RefusesBrokenInputAndCommandLines) {
   EXPECT_EQ(PictureToolMain(4, wrong, err), 2);
   const char* short_line[] = {"veldoransk-picture", "to-img", "a"};
   EXPECT_EQ(PictureToolMain(3, short_line, err), 2);
+
+  // Aimed at the file it reads, it writes nothing.
+  WriteBytes(Path("same.png"), {1, 2, 3});
+  const std::string same = Path("same.png");
+  const char* onto_itself[] = {"veldoransk-picture", "to-img", same.c_str(), same.c_str()};
+  EXPECT_EQ(PictureToolMain(4, onto_itself, err), 2);
+  EXPECT_EQ(fs::file_size(Path("same.png")), 3u);
 }
 
 }  // namespace

@@ -253,17 +253,17 @@ std::size_t MaxNameBytes() {
   return limit > 0 ? static_cast<std::size_t>(limit) : 255;
 }
 
-int LockWorkingFolder(NativeFile& lock) {
+int LockWorkingFolder(const std::string& folder, NativeFile& lock) {
   // The folder itself is locked: nothing is created in it, and a read-only
   // folder can be locked as well.
-  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return ErrorFromErrno(errno, ".");
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return ErrorFromErrno(errno, folder);
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     const int error = errno;
     if (error == ENOLCK || error == EOPNOTSUPP) break;  // no locks here: nothing to tell
     ::close(fd);
-    return error == EWOULDBLOCK ? kIoAccessDenied : ErrorFromErrno(error, ".");
+    return error == EWOULDBLOCK ? kIoAccessDenied : ErrorFromErrno(error, folder);
   }
   lock = fd;
   return kIoOk;

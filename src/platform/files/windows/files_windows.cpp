@@ -271,11 +271,12 @@ std::size_t MaxNameBytes() {
   return longest;
 }
 
-int LockWorkingFolder(NativeFile& lock) {
+int LockWorkingFolder(const std::string& folder_path, NativeFile& lock) {
   // A folder cannot carry a lock that leaves it open to others, so the lock
   // is a named mutex of the folder's own path; it goes away with the
   // program, however that ends. Nothing is created in the folder.
-  const HANDLE folder = CreateFileW(L".", 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE folder = CreateFileW(Utf16FromUtf8(folder_path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folder == INVALID_HANDLE_VALUE) return LastError();
   wchar_t path[32768];
   const DWORD length = GetFinalPathNameByHandleW(folder, path, 32768, FILE_NAME_NORMALIZED);
