@@ -254,8 +254,8 @@ bool AimedAtWrongFile(const ScoreOptions& options, std::ostream& err) {
 
 // The folder a file is in, as the file layer names it.
 std::string FolderOf(const std::string& utf8_path) {
-  const std::filesystem::path parent = std::filesystem::path(utf8_path).parent_path();
-  return Cp866FromUtf8(parent.empty() ? "." : parent.string());
+  const std::filesystem::path parent = PathFromUtf8(utf8_path).parent_path();
+  return Cp866FromUtf8(parent.empty() ? "." : Utf8FromPath(parent));
 }
 
 // Takes the lock of each folder written into, as the program holds its
@@ -265,7 +265,8 @@ std::vector<FileHandle> LockFolders(const ScoreOptions& options) {
   for (const std::string& path : {options.summary, options.results,
                                   options.out_dir.empty() ? std::string(kReportFileName) : options.out_dir + "/."}) {
     std::error_code error;
-    const std::string folder = std::filesystem::weakly_canonical(Utf8FromCp866(FolderOf(path)), error).string();
+    const std::string folder =
+        Utf8FromPath(std::filesystem::weakly_canonical(PathFromUtf8(Utf8FromCp866(FolderOf(path))), error));
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
   }
   std::vector<FileHandle> locks;
