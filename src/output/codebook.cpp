@@ -15,8 +15,8 @@ std::string Number(const std::optional<int>& value) { return value ? std::to_str
 }  // namespace
 
 std::vector<CodebookTable> ProgramCodebookTables() {
-  return {{"results.csv", kSemicolonTableFormat, ResultsColumnSpecs()},
-          {"trials.csv", kSemicolonTableFormat, TrialsColumnSpecs()}};
+  return {{"results.csv", kSemicolonTableFormat, ResultsColumnDefinitions()},
+          {"trials.csv", kSemicolonTableFormat, TrialsColumnDefinitions()}};
 }
 
 const std::vector<std::string>& CodebookColumns() {
@@ -29,7 +29,7 @@ const std::vector<std::string>& CodebookColumns() {
 std::vector<std::vector<std::string>> CodebookRows(const std::vector<CodebookTable>& tables) {
   std::vector<std::vector<std::string>> rows;
   for (const CodebookTable& table : tables) {
-    for (const ColumnSpec& column : table.columns) {
+    for (const ColumnDefinition& column : table.columns) {
       // One row; `item` 0 for a column of its own, else the item of a
       // per-item column, whose labels then name it.
       const auto add = [&](int item) {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "output/column_spec.h"
+#include "output/column_definition.h"
 
 namespace veld {
 
 struct CodebookTable {
   std::string file;    // "results.csv"
   std::string format;  // how the file is written: encoding, separator, decimals, line ends
-  std::vector<ColumnSpec> columns;
+  std::vector<ColumnDefinition> columns;
 };
 
 // The form of results.csv and trials.csv.

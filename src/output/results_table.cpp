@@ -20,8 +20,8 @@ constexpr const char* kCountRu[] = {"",
                                     "число ответов M",
                                     "число ответов m"};
 
-std::vector<ColumnSpec> MakeColumnSpecs() {
-  std::vector<ColumnSpec> columns = {
+std::vector<ColumnDefinition> MakeColumnDefinitions() {
+  std::vector<ColumnDefinition> columns = {
       {"run_id", "идентификатор запуска программы", "run id: one per start of the program", "text", "", "32 hex digits",
        ""},
       {"subject", "номер испытуемого в запуске", "subject number within the run", "integer", "", "1, 2, ...", ""},
@@ -46,13 +46,13 @@ std::vector<ColumnSpec> MakeColumnSpecs() {
   columns[columns.size() - 2].per_item = columns.back().per_item = true;
   columns[columns.size() - 2].item_keys = true;
   for (int f = kEPrime; f <= kMSmall; ++f) {
-    ColumnSpec column{std::string(kFactorNames[static_cast<std::size_t>(f - 1)]),
-                      kCountRu[f],
-                      "count of " + std::string(kFactorNames[static_cast<std::size_t>(f - 1)]) + " answers",
-                      "integer",
-                      "count",
-                      "0..24",
-                      "items whose answer is this factor"};
+    ColumnDefinition column{std::string(kFactorNames[static_cast<std::size_t>(f - 1)]),
+                            kCountRu[f],
+                            "count of " + std::string(kFactorNames[static_cast<std::size_t>(f - 1)]) + " answers",
+                            "integer",
+                            "count",
+                            "0..24",
+                            "items whose answer is this factor"};
     column.norm = kFactorNorms[f].raised_above;
     if (kFactorNorms[f].low_below > 0) column.low_mark = kFactorNorms[f].low_below;
     columns.push_back(column);
@@ -72,11 +72,11 @@ std::vector<ColumnSpec> MakeColumnSpecs() {
   };
   for (int t = kLineE; t <= kTypeNP; ++t) {
     const auto& total = totals[t - 1];
-    ColumnSpec column{total.name, total.label_ru, total.label_en, "integer", "count", "0..24", total.sum};
+    ColumnDefinition column{total.name, total.label_ru, total.label_en, "integer", "count", "0..24", total.sum};
     column.norm = kTotalNorms[t];
     columns.push_back(column);
   }
-  const std::vector<ColumnSpec> rest = {
+  const std::vector<ColumnDefinition> rest = {
       {"accusation_pct", "чувствительность к прямому обвинению", "sensitivity to direct accusation", "decimal",
        "percent", "0..100; empty when interrupted",
        "(E answers + I answers on the items with accusation_item 1) x 100 / 8; up to 3 decimals"},
@@ -95,13 +95,13 @@ std::vector<ColumnSpec> MakeColumnSpecs() {
 }
 }  // namespace
 
-const std::vector<ColumnSpec>& ResultsColumnSpecs() {
-  static const std::vector<ColumnSpec> columns = MakeColumnSpecs();
+const std::vector<ColumnDefinition>& ResultsColumnDefinitions() {
+  static const std::vector<ColumnDefinition> columns = MakeColumnDefinitions();
   return columns;
 }
 
 const std::vector<std::string>& ResultsColumns() {
-  static const std::vector<std::string> columns = ColumnNames(ResultsColumnSpecs());
+  static const std::vector<std::string> columns = ColumnNames(ResultsColumnDefinitions());
   return columns;
 }
 

@@ -14,7 +14,7 @@
 #include "model/subject.h"
 #include "model/trial.h"
 #include "model/wall_time.h"
-#include "output/column_spec.h"
+#include "output/column_definition.h"
 
 namespace veld {
 
@@ -46,7 +46,7 @@ struct SubjectResult {
 
 // The columns, in their order, as the codebook describes them; and their
 // names as the header has them.
-const std::vector<ColumnSpec>& ResultsColumnSpecs();
+const std::vector<ColumnDefinition>& ResultsColumnDefinitions();
 const std::vector<std::string>& ResultsColumns();
 // The subject's fields in column order (UTF-8, unquoted).
 std::vector<std::string> ResultsFields(const SubjectResult& subject);

@@ -7,7 +7,7 @@ namespace veld {
 
 namespace {
 
-const std::vector<ColumnSpec> kTrialsColumns = {
+const std::vector<ColumnDefinition> kTrialsColumns = {
     {"run_id", "идентификатор запуска программы", "run id", "text", "", "32 hex digits", ""},
     {"subject", "номер испытуемого в запуске", "subject number within the run", "integer", "", "1, 2, ...", ""},
     {"item", "номер ситуации (картинки)", "item (picture) number", "integer", "", "1..24", ""},
@@ -33,7 +33,7 @@ const std::vector<ColumnSpec> kTrialsColumns = {
 
 }  // namespace
 
-const std::vector<ColumnSpec>& TrialsColumnSpecs() { return kTrialsColumns; }
+const std::vector<ColumnDefinition>& TrialsColumnDefinitions() { return kTrialsColumns; }
 
 const std::vector<std::string>& TrialsColumns() {
   static const std::vector<std::string> columns = ColumnNames(kTrialsColumns);

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "output/column_spec.h"
+#include "output/column_definition.h"
 #include "output/results_table.h"
 
 namespace veld {
 
 // The columns, in their order, as the codebook describes them.
-const std::vector<ColumnSpec>& TrialsColumnSpecs();
+const std::vector<ColumnDefinition>& TrialsColumnDefinitions();
 const std::vector<std::string>& TrialsColumns();
 
 // The subject's item rows (fields in column order, UTF-8, unquoted), one

@@ -23,8 +23,8 @@ TEST(TrialsTable, TheHeaderNamesTheColumnsInTheirOrder) {
   std::string names;
   for (const std::string& name : TrialsColumns()) names += (names.empty() ? "" : ";") + name;
   EXPECT_EQ(names, "run_id;subject;item;shown_at;answered_at;rt_ms;position;factor;moves;keys_ahead;gcr_key;gcr_match");
-  ASSERT_EQ(TrialsColumnSpecs().size(), TrialsColumns().size());
-  for (const ColumnSpec& column : TrialsColumnSpecs()) {
+  ASSERT_EQ(TrialsColumnDefinitions().size(), TrialsColumns().size());
+  for (const ColumnDefinition& column : TrialsColumnDefinitions()) {
     EXPECT_FALSE(column.label_ru.empty() || column.label_en.empty() || column.type.empty()) << column.name;
   }
 }

@@ -11,11 +11,11 @@ constexpr const char* kExportFormat =
     "veldoransk-export: a sheet of the workbook; with --csv UTF-8 without BOM, comma, decimal point, LF; "
     "the subjects also in --sav and --dta under portable_name";
 
-std::vector<ColumnSpec> MakeSubjectColumns() {
-  std::vector<ColumnSpec> columns = ResultsColumnSpecs();
+std::vector<ColumnDefinition> MakeSubjectColumns() {
+  std::vector<ColumnDefinition> columns = ResultsColumnDefinitions();
   // The items' keys are described once, with results.csv.
-  for (ColumnSpec& column : columns) column.item_keys = false;
-  const std::vector<ColumnSpec> additions = {
+  for (ColumnDefinition& column : columns) column.item_keys = false;
+  const std::vector<ColumnDefinition> additions = {
       {"age", "возраст: год теста минус год рождения", "age: the test's year minus the year of birth", "integer",
        "years", "0..120; empty when the year of birth or the test date cannot be read",
        "year of test_date - year of birth; 1990, 1990 г., 1990г, 1990 года read as 1990"},
@@ -34,8 +34,8 @@ std::vector<ColumnSpec> MakeSubjectColumns() {
   return columns;
 }
 
-std::vector<ColumnSpec> MakeAnswerColumns() {
-  std::vector<ColumnSpec> columns = TrialsColumnSpecs();
+std::vector<ColumnDefinition> MakeAnswerColumns() {
+  std::vector<ColumnDefinition> columns = TrialsColumnDefinitions();
   columns.push_back({"status", "состояние испытуемого", "the subject's status", "code", "", "complete, interrupted",
                      "from the subject's row"});
   return columns;
@@ -43,18 +43,18 @@ std::vector<ColumnSpec> MakeAnswerColumns() {
 
 }  // namespace
 
-const std::vector<ColumnSpec>& SubjectColumnSpecs() {
-  static const std::vector<ColumnSpec> columns = MakeSubjectColumns();
+const std::vector<ColumnDefinition>& SubjectColumnDefinitions() {
+  static const std::vector<ColumnDefinition> columns = MakeSubjectColumns();
   return columns;
 }
 
-const std::vector<ColumnSpec>& AnswerColumnSpecs() {
-  static const std::vector<ColumnSpec> columns = MakeAnswerColumns();
+const std::vector<ColumnDefinition>& AnswerColumnDefinitions() {
+  static const std::vector<ColumnDefinition> columns = MakeAnswerColumns();
   return columns;
 }
 
-const std::vector<ColumnSpec>& ProfileColumnSpecs() {
-  static const std::vector<ColumnSpec> columns = {
+const std::vector<ColumnDefinition>& ProfileColumnDefinitions() {
+  static const std::vector<ColumnDefinition> columns = {
       {"measure", "показатель", "the count or sum", "code", "", "E' E e I' I i M' M m E_line I_line M_line OD ED NP",
        ""},
       {"n", "испытуемых", "subjects", "integer", "count", "",
@@ -68,9 +68,9 @@ const std::vector<ColumnSpec>& ProfileColumnSpecs() {
 }
 
 std::vector<CodebookTable> ExportCodebookTables() {
-  return {{"subjects.csv", kExportFormat, SubjectColumnSpecs()},
-          {"answers.csv", kExportFormat, AnswerColumnSpecs()},
-          {"group_profile.csv", kExportFormat, ProfileColumnSpecs()}};
+  return {{"subjects.csv", kExportFormat, SubjectColumnDefinitions()},
+          {"answers.csv", kExportFormat, AnswerColumnDefinitions()},
+          {"group_profile.csv", kExportFormat, ProfileColumnDefinitions()}};
 }
 
 }  // namespace veld

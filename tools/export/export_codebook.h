@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "output/codebook.h"
-#include "output/column_spec.h"
+#include "output/column_definition.h"
 
 namespace veld {
 
-const std::vector<ColumnSpec>& SubjectColumnSpecs();
-const std::vector<ColumnSpec>& AnswerColumnSpecs();
-const std::vector<ColumnSpec>& ProfileColumnSpecs();
+const std::vector<ColumnDefinition>& SubjectColumnDefinitions();
+const std::vector<ColumnDefinition>& AnswerColumnDefinitions();
+const std::vector<ColumnDefinition>& ProfileColumnDefinitions();
 
 std::vector<CodebookTable> ExportCodebookTables();
 

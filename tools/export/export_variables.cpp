@@ -20,7 +20,7 @@ std::vector<ExportVariable> MakeVariables() {
     if (name == "sex_code") labels = kSexCodeLabels;
     variables.push_back({name, PortableName(name), label, KindOfColumn(name), labels});
   };
-  for (const ColumnSpec& column : SubjectColumnSpecs()) {
+  for (const ColumnDefinition& column : SubjectColumnDefinitions()) {
     if (!column.per_item) {
       add(column.name, column.label_ru);
       continue;

@@ -2,7 +2,7 @@
 // The columns of the export's subjects table as SPSS and Stata files carry
 // them: the name the workbook and the CSV tables use, the portable name
 // (PortableName), the Russian label and how the value is stored, from the
-// codebook's description of the table (SubjectColumnSpecs).
+// codebook's description of the table (SubjectColumnDefinitions).
 #include <span>
 #include <string>
 #include <vector>

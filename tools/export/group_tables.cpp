@@ -125,7 +125,7 @@ CellRow SubjectCells(const GroupRow& row, const SubjectView& view) {
 }
 
 const std::vector<std::string>& AnswerHeader() {
-  static const std::vector<std::string> header = ColumnNames(AnswerColumnSpecs());
+  static const std::vector<std::string> header = ColumnNames(AnswerColumnDefinitions());
   return header;
 }
 

@@ -1,12 +1,12 @@
-#include "output/column_spec.h"
+#include "output/column_definition.h"
 
 #include "model/protocol.h"
 
 namespace veld {
 
-std::vector<std::string> ColumnNames(const std::vector<ColumnSpec>& columns) {
+std::vector<std::string> ColumnNames(const std::vector<ColumnDefinition>& columns) {
   std::vector<std::string> names;
-  for (const ColumnSpec& column : columns) {
+  for (const ColumnDefinition& column : columns) {
     if (!column.per_item) {
       names.push_back(column.name);
       continue;

@@ -8,7 +8,7 @@
 
 namespace veld {
 
-struct ColumnSpec {
+struct ColumnDefinition {
   // The column's name; for a column per item, the name before the item's
   // number (`q` for q1 .. q24).
   std::string name;
@@ -31,6 +31,6 @@ struct ColumnSpec {
 
 // The column names as the file's header has them, per-item columns spelled
 // out (q1 .. q24).
-std::vector<std::string> ColumnNames(const std::vector<ColumnSpec>& columns);
+std::vector<std::string> ColumnNames(const std::vector<ColumnDefinition>& columns);
 
 }  // namespace veld
