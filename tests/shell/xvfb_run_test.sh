@@ -54,12 +54,6 @@ WID=$(wait_window)
 
 keys=0
 script=""
-# press KEYSYM... : the keys to the window; the replay script gets $script_keys.
-press() {
-  send_keys "$WID" "$@"
-  keys=$((keys + $#))
-}
-add() { script+="$1"$'\n'; }
 
 # Title: a key typed during the melody waits in the queue and ends the
 # sparkles; the instructions follow in text mode.

@@ -90,11 +90,6 @@ trace=$win/trace.txt
 
 keys=0
 script=""
-press() {
-  send_keys "$WID" "$@"
-  keys=$((keys + $#))
-}
-add() { script+="$1"$'\n'; }
 
 start_program "$win"
 press space

@@ -127,10 +127,19 @@ send_keys() {
   xdotool key --window "$wid" --delay 15 "$@"
 }
 
+# A test drives the window and writes the same keys as a headless replay
+# script: press KEYSYM... sends the keys to the window $WID and counts them in
+# $keys (what wait_presented waits for), add LINE appends a line to $script.
+# The test sets keys=0 and script="" before its first key.
+press() {
+  send_keys "$WID" "$@"
+  keys=$((keys + $#))
+}
+add() { script+="$1"$'\n'; }
+
 # The questionnaire as a person types it: the name in the Russian layout with
 # a typo taken back, Ctrl+A clearing a line being typed, the education in the
-# Latin layout. Through the test's own press (keys to the window) and add
-# (the same keys for the headless script).
+# Latin layout.
 type_questionnaire() {
   press Cyrillic_I Cyrillic_ve Cyrillic_a Cyrillic_en Cyrillic_o Cyrillic_ve Cyrillic_a BackSpace Return
   add "type Иванова"; add "key Backspace"; add "key Enter"

@@ -118,11 +118,6 @@ run_subject() {
   WID=$(wait_window)
   keys=0
   script=""
-  press() {
-    send_keys "$WID" "$@"
-    keys=$((keys + $#))
-  }
-  add() { script+="$1"$'\n'; }
   press space
   add "key Space"
   wait_presented "$trace" "$keys" 30 text
