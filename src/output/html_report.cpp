@@ -319,6 +319,10 @@ std::string Indices(const HtmlReport& report) {
 
 std::string Interpretation(const HtmlReport& report) {
   std::string html = "<section class=\"interpretation\">\n<h2>Интерпретация</h2>\n";
+  // The paragraphs are the library's text, shared with report.doc, which writes the factors its own way.
+  html +=
+      "<p class=\"remark\">В тексте интерпретации, как в report.doc, фактор E′ записан как E\", фактор m — как k, "
+      "а линии — русскими буквами Е, И, М.</p>\n";
   for (const std::vector<std::string>& paragraph : report.paragraphs) html += ParagraphBlock(paragraph);
   return html + "</section>\n";
 }

@@ -168,6 +168,18 @@ TEST(HtmlReport, EachParagraphIsOneBlockOfRunningText) {
             std::string::npos);
 }
 
+TEST(HtmlReport, InterpretationSaysHowItsTextWritesTheFactorsBeforeTheFirstParagraph) {
+  // The library writes E" and k where the tables above say E′ and m.
+  const std::string html = HtmlReportDocument(ExampleReport());
+  const size_t section = html.find("<h2>Интерпретация</h2>");
+  const size_t key = html.find("фактор E′ записан как E\", фактор m — как k");
+  const size_t first = html.find("<div class=\"paragraph\">");
+  ASSERT_NE(section, std::string::npos);
+  ASSERT_NE(key, std::string::npos);
+  EXPECT_LT(section, key);
+  EXPECT_LT(key, first);
+}
+
 TEST(HtmlReport, ItemTableShowsTextAnswerFactorTimeAndTheConformityKey) {
   HtmlReport report = ExampleReport();
   report.items[1].code = 'w';  // agrees with the group on picture 1
