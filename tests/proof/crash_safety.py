@@ -16,8 +16,6 @@ report never named is kept apart, and no temporary file is left.
     crash_safety.py BUILD_DIR [--kills N] [--seed N]"""
 import argparse
 import concurrent.futures
-import csv
-import io
 import os
 import random
 import re
@@ -65,7 +63,7 @@ def check_results(folder, subjects, kept):
     data = proof_lib.read(path)
     if data and not data.endswith(b"\r\n"):
         return ["results.csv ends inside a row"]
-    rows = list(csv.reader(io.StringIO(data.decode("utf-8-sig"), newline=""), delimiter=";"))
+    rows = proof_lib.table_rows(data)
     if not rows:
         return [] if kept <= 1 else ["results.csv has no heading"]
     heading, body = rows[0], rows[1:]
@@ -88,14 +86,13 @@ def check_trials(folder, subjects):
     results = os.path.join(folder, "results.csv")
     with_rows = 0
     if os.path.exists(results):
-        with_rows = max(0, len(list(csv.reader(io.StringIO(proof_lib.read(results).decode("utf-8-sig"), newline=""),
-                                               delimiter=";"))) - 1)
+        with_rows = max(0, len(proof_lib.table_rows(proof_lib.read(results))) - 1)
     if not os.path.exists(path):
         return [] if with_rows <= 1 else [f"no trials.csv after {with_rows} results rows"]
     data = proof_lib.read(path)
     if data and not data.endswith(b"\r\n"):
         return ["trials.csv ends inside a row"]
-    rows = list(csv.reader(io.StringIO(data.decode("utf-8-sig"), newline=""), delimiter=";"))
+    rows = proof_lib.table_rows(data)
     heading, body = (rows[0], rows[1:]) if rows else ([], [])
     problems = []
     if len(body) not in (24 * with_rows, 24 * (with_rows - 1)):
@@ -151,8 +148,7 @@ def subject_names(folder):
     records = sorted(line[len(NAME_LABEL):].decode("cp866") for line in summary.split(b"\r\n")
                      if line.startswith(NAME_LABEL))
     records.remove("Ранее")
-    table = proof_lib.read(os.path.join(folder, "results.csv")).decode("utf-8-sig")
-    rows = list(csv.reader(io.StringIO(table, newline=""), delimiter=";"))
+    rows = proof_lib.table_rows(proof_lib.read(os.path.join(folder, "results.csv")))
     column = rows[0].index("name")
     row_names = sorted(row[column] for row in rows[1:])
     html = sorted(re.sub(r"^\d{4}-\d\d-\d\d_\d{6}_(.*?)(-\d+)?\.html$", r"\1", name).replace("_", " ")
@@ -168,8 +164,7 @@ def check_after_restart(folder, reference):
     if records != rows or records != html:
         problems.append(f"subjects differ: {len(records)} records, {len(rows)} rows, {len(html)} HTML reports")
     # Each row's 24 item rows in trials.csv, and no item rows without a row.
-    keyed = lambda name: [tuple(r[:2]) for r in csv.reader(io.StringIO(
-        proof_lib.read(os.path.join(folder, name)).decode("utf-8-sig"), newline=""), delimiter=";")][1:]
+    keyed = lambda name: [tuple(r[:2]) for r in proof_lib.table_rows(proof_lib.read(os.path.join(folder, name)))[1:]]
     result_keys = keyed("results.csv")
     trial_keys = keyed("trials.csv") if os.path.exists(os.path.join(folder, "trials.csv")) else []
     if sorted(trial_keys) != sorted(key for key in result_keys for _ in range(24)):

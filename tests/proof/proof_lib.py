@@ -1,6 +1,8 @@
 """What the reliability proofs share: the shipped data set in a fresh
 folder, replay scripts for whole subjects, the records the scoring must
 give, and runs of veldoransk-replay."""
+import csv
+import io
 import os
 import random
 import shutil
@@ -118,6 +120,12 @@ def script_for(subject_list, rename=True):
 def read(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def table_rows(data):
+    """The rows of one of the program's tables (results.csv, trials.csv):
+    UTF-8 with a byte order mark, fields split at ";"."""
+    return list(csv.reader(io.StringIO(data.decode("utf-8-sig"), newline=""), delimiter=";"))
 
 
 def report_name(subject):
